@@ -208,17 +208,23 @@ Status FileHandle::Delete() {
   return status;
 }
 
-Status FileHandle::Transaction(Status (RecordStore::*call)()) {
+Status FileHandle::Transaction(const std::function<Status(RecordStore&)>& call) {
   if (store_ == nullptr) return kFileNotOpen;
   if (readOnly_) return kAccessDenied;
   store_->Enter(this);
   // The walk ends with the transaction's start or end; the handle keeps its record and position.
   if (const Status pinned = PinWalkRecord(); pinned != kSuccess) return pinned;
-  return ((*store_).*call)();
+  return call(*store_);
 }
 
-Status FileHandle::BeginTransaction() { return Transaction(&RecordStore::BeginTransaction); }
-Status FileHandle::EndTransaction() { return Transaction(&RecordStore::EndTransaction); }
-Status FileHandle::AbortTransaction() { return Transaction(&RecordStore::AbortTransaction); }
+Status FileHandle::BeginTransaction(bool wait) {
+  return Transaction([wait](RecordStore& store) { return store.BeginTransaction(wait); });
+}
+Status FileHandle::EndTransaction() {
+  return Transaction([](RecordStore& store) { return store.EndTransaction(); });
+}
+Status FileHandle::AbortTransaction() {
+  return Transaction([](RecordStore& store) { return store.AbortTransaction(); });
+}
 
 }  // namespace platform::kettrel

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,8 +76,9 @@ public:
   // BeginTransaction / EndTransaction / AbortTransaction: the caller's transaction on the file
   // (RecordStore): it holds the file's write lock and takes the writes of every handle of the
   // file in this process until it ends. The current record and the position stay. Answers as
-  // the RecordStore calls, plus kAccessDenied (opened read-only) and kFileNotOpen.
-  [[nodiscard]] Status BeginTransaction();
+  // the RecordStore calls, plus kAccessDenied (opened read-only) and kFileNotOpen. wait false:
+  // kFileLocked at once when another connection holds the lock.
+  [[nodiscard]] Status BeginTransaction(bool wait = true);
   [[nodiscard]] Status EndTransaction();
   [[nodiscard]] Status AbortTransaction();
 
@@ -86,7 +88,7 @@ public:
 private:
   void YieldWalk() override;
   // Transaction: one of the RecordStore's transaction calls, on behalf of this handle.
-  Status Transaction(Status (RecordStore::*call)());
+  Status Transaction(const std::function<Status(RecordStore&)>& call);
   void Position(int64_t id, std::string_view record);
   // PinWalkRecord: gives the current record and the position the key value and id a walk
   // left to be looked up, before a call that ends the walk.

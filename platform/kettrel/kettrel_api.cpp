@@ -253,14 +253,22 @@ int16_t btrDelete(int32_t h) {
   });
 }
 
-int16_t btrBeginTransaction(int32_t h) {
-  return OnHandle("btrBeginTransaction", h, [&](HandleEntry& entry, std::string& detail) -> Status {
+namespace {
+
+int16_t BeginTransactionOn(const char* call, int32_t h, bool wait) {
+  return OnHandle(call, h, [&](HandleEntry& entry, std::string& detail) -> Status {
     if (!entry.file.IsOpen()) return kFileNotOpen;
-    const Status status = entry.file.BeginTransaction();
+    const Status status = entry.file.BeginTransaction(wait);
     if (status == kFileLocked) detail = "another process holds the file";
     return status;
   });
 }
+
+}  // namespace
+
+int16_t btrBeginTransaction(int32_t h) { return BeginTransactionOn("btrBeginTransaction", h, true); }
+
+int16_t btrTryTransaction(int32_t h) { return BeginTransactionOn("btrTryTransaction", h, false); }
 
 int16_t btrEndTransaction(int32_t h) {
   return OnHandle("btrEndTransaction", h, [&](HandleEntry& entry, std::string&) -> Status {

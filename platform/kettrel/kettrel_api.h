@@ -78,6 +78,9 @@ KETTREL_API void btrDestroy(int32_t h);
 //     s == 0 ? btrEndTransaction(h) : btrAbortTransaction(h);
 //   }
 KETTREL_API int16_t btrBeginTransaction(int32_t h);
+// btrTryTransaction: btrBeginTransaction without the wait: 85 at once when another process
+// holds the file (for a caller that takes several locks all or none).
+KETTREL_API int16_t btrTryTransaction(int32_t h);
 KETTREL_API int16_t btrEndTransaction(int32_t h);
 KETTREL_API int16_t btrAbortTransaction(int32_t h);
 // btrCreateFile: creates an empty record file at a Windows path. recordLength 0 makes a file

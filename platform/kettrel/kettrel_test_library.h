@@ -34,6 +34,7 @@ struct KettrelLibrary {
   decltype(&::btrDestroy) btrDestroy = nullptr;
   decltype(&::btrCreateFile) btrCreateFile = nullptr;
   decltype(&::btrBeginTransaction) btrBeginTransaction = nullptr;
+  decltype(&::btrTryTransaction) btrTryTransaction = nullptr;
   decltype(&::btrEndTransaction) btrEndTransaction = nullptr;
   decltype(&::btrAbortTransaction) btrAbortTransaction = nullptr;
   std::string error;  // why loading failed
@@ -85,6 +86,7 @@ inline const KettrelLibrary& Library() {
     ok &= Bind(loaded, loaded.btrDestroy, "btrDestroy");
     ok &= Bind(loaded, loaded.btrCreateFile, "btrCreateFile");
     ok &= Bind(loaded, loaded.btrBeginTransaction, "btrBeginTransaction");
+    ok &= Bind(loaded, loaded.btrTryTransaction, "btrTryTransaction");
     ok &= Bind(loaded, loaded.btrEndTransaction, "btrEndTransaction");
     ok &= Bind(loaded, loaded.btrAbortTransaction, "btrAbortTransaction");
     if (!ok) loaded.module = nullptr;

@@ -419,6 +419,7 @@ sqlite3_stmt* RecordStore::Prepare(const std::string& sql) {
 int RecordStore::OnBusy(void* self, int count) {
   auto* store = static_cast<RecordStore*>(self);
   base::Clock& clock = base::GetClock();
+  if (store->noWait_) return 0;
   if (count == 0) store->busySince_ = clock.TickCount();
   if (clock.TickCount() - store->busySince_ >= kBusyTimeoutMs) return 0;
   clock.Sleep(count < 20 ? 1 : 5);
@@ -794,11 +795,14 @@ Status RecordStore::Delete(int64_t id, std::string_view read) {
   return ChangeOne(statement, remember);
 }
 
-Status RecordStore::BeginTransaction() {
+Status RecordStore::BeginTransaction(bool wait) {
   ForgetWalk();
   if (inTransaction_) return kTransactionActive;
   if (!writable_) return kAccessDenied;
-  if (const int rc = RunOnce(transaction_[0]); rc != SQLITE_OK) {
+  noWait_ = !wait;
+  const int begun = RunOnce(transaction_[0]);
+  noWait_ = false;
+  if (const int rc = begun; rc != SQLITE_OK) {
     lastError_ = sqlite3_errmsg(db_);
     const Status status = Fail(rc);
     return locked_ ? kFileLocked : status;

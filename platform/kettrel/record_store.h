@@ -155,8 +155,9 @@ public:
   // is open), kFileLocked (another connection held the lock past the wait), kAccessDenied
   // (read-only) or kIoError; EndTransaction kSuccess, kTransactionError (none open), or the
   // failure of a commit that failed (then nothing of it is kept and it is ended);
-  // AbortTransaction kSuccess or kTransactionError.
-  [[nodiscard]] Status BeginTransaction();
+  // AbortTransaction kSuccess or kTransactionError. wait false: another connection's
+  // transaction is not waited for (kFileLocked at once).
+  [[nodiscard]] Status BeginTransaction(bool wait = true);
   [[nodiscard]] Status EndTransaction();
   [[nodiscard]] Status AbortTransaction();
   bool InTransaction() const { return inTransaction_; }
@@ -238,6 +239,7 @@ private:
   bool writable_ = true;
   bool storedKeys_ = false;  // a file of the first format: key columns bound by every write
   uint64_t busySince_ = 0;
+  bool noWait_ = false;  // the busy handler gives up at once (a begin that does not wait)
   std::map<std::string, sqlite3_stmt*> statements_;
   std::vector<std::vector<std::string>> findSql_;  // [key][Seek]
   struct WalkSql {

@@ -104,13 +104,16 @@ TEST_F(KettrelTransactionTest, ARefusedWriteInsideIsUndoneAloneAndEndOrAbortWith
 
 TEST_F(KettrelTransactionTest, BeginWaitsForAnotherProcessAndAnswersFileLockedHoldingNothing) {
   // Rule: while another connection holds the file's write lock, begin waits as a write would
-  // and then answers 85, holding nothing; once the other is done, it takes the lock.
+  // and then answers 85, holding nothing (a begin told not to wait answers 85 at once); once
+  // the other is done, it takes the lock.
   base::SimulatedClock clock;
   base::ScopedClock useClock{clock};
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   const uint64_t start = clock.TickCount();
+  EXPECT_EQ(a_.BeginTransaction(false), kFileLocked);
+  EXPECT_EQ(clock.TickCount(), start) << "a begin told not to wait waited";
   EXPECT_EQ(a_.BeginTransaction(), kFileLocked);
   EXPECT_GE(clock.TickCount() - start, 10000u) << "waited as a write waits";
   EXPECT_EQ(a_.EndTransaction(), kTransactionError) << "nothing held";

@@ -184,6 +184,13 @@ public:
   // fails rolls back and raises. EndWrite without BeginWrite raises kPvNotOpen.
   virtual void BeginWrite() = 0;
   virtual void EndWrite(bool commit) = 0;
+  // TryBeginWrite: BeginWrite without the wait: false at once, holding nothing, when another
+  // connection holds the write lock (for a caller that takes several locks all or none). The
+  // default waits as BeginWrite does.
+  virtual bool TryBeginWrite() {
+    BeginWrite();
+    return true;
+  }
 
   // ProbeWrite: raises the error a write would meet now, changing nothing: the data read-only
   // (the file or its folder not writable, or the machine's denywrite fault on it), or its write

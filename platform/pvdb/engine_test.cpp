@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -147,6 +148,24 @@ TEST_F(EngineTest, AWriteTransactionHeldAcrossCallsKeepsAllItsWritesOrNone) {
     bank.Refresh();
     EXPECT_EQ(otherSees(), commit ? "FIRST,Second" : "First");
   }
+}
+
+TEST_F(EngineTest, ATryForTheWriteLockAnswersAtOnceHoldingNothingWhileAnotherHoldsIt) {
+  // Rule: TryBeginWrite does not wait: while another connection holds the write lock it
+  // answers false at once and holds nothing; once the lock is free it takes it as BeginWrite.
+  std::shared_ptr<PvConnection> connection = ConnectDatabase("RIZUZAVA");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(DatabaseHostFile("RIZUZAVA").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(connection->TryBeginWrite());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "it waited";
+  EXPECT_EQ(ErrorCode([&] { connection->EndWrite(false); }), kPvNotOpen) << "it holds nothing";
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_TRUE(connection->TryBeginWrite());
+  EXPECT_EQ(ErrorCode([&] { connection->TryBeginWrite(); }), kPvActive);
+  connection->EndWrite(false);
 }
 
 TEST_F(EngineTest, WriteProbeChangesNothingAndRaisesWhatAWriteWouldMeet) {

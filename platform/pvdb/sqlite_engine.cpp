@@ -30,6 +30,9 @@
 namespace platform::pvdb {
 namespace {
 
+// How long a write waits for another connection's write lock.
+constexpr int kBusyTimeoutMs = 10000;
+
 using platform::base::SameText;
 
 constexpr char kIndexSeparator = '~';
@@ -769,6 +772,21 @@ public:
     Exec("BEGIN IMMEDIATE");
     depth_ = 1;
     held_ = true;
+  }
+
+  bool TryBeginWrite() override {
+    if (depth_ > 0) {
+      throw EPvDatabaseError(kPvActive, "A write transaction of database [" + displayName_ + "] is open already");
+    }
+    kept_->EndAll();
+    sqlite3_busy_timeout(db_, 0);
+    const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return false;
+    if (rc != SQLITE_OK) Fail(sqlite3_extended_errcode(db_), {});
+    depth_ = 1;
+    held_ = true;
+    return true;
   }
 
   void EndWrite(bool commit) override {
@@ -1563,7 +1581,7 @@ std::shared_ptr<PvConnection> OpenSqliteDatabase(const std::string& hostFile, co
     throw EPvDatabaseError(kPvIoError, "Unable to open database [" + displayName + "]: " + detail);
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, 10000);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   sqlite3_create_collation(db, "PVSTR", SQLITE_UTF8, nullptr, PadCompare);
   const int fnFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
   sqlite3_create_function(db, "pv_like", 2, fnFlags, nullptr, LikeFunction, nullptr, nullptr);

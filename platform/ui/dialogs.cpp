@@ -1,6 +1,8 @@
 #include "platform/ui/dialogs.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 #include "platform/ui/message_loop.h"
 #include "platform/ui/ui_driver.h"
@@ -69,7 +71,57 @@ int EffectiveUnattended(const MessageBoxRequest& request) {
   return EffectiveDefault(request);
 }
 
+namespace {
+
+// The hold of boxes: how many TBoxesHeld live, and what waits to be shown.
+struct TBoxHold {
+  int depth = 0;
+  std::vector<std::function<void()>> kept;
+};
+TBoxHold& Hold() {
+  static TBoxHold hold;
+  return hold;
+}
+
+}  // namespace
+
+TBoxesHeld::TBoxesHeld() : outer_(Hold().depth == 0) { ++Hold().depth; }
+
+TBoxesHeld::~TBoxesHeld() {
+  try {
+    ShowHeld();
+  } catch (const std::exception&) {
+    // A box that cannot be shown now (a driver that gave up) is dropped with the rest.
+    Hold().kept.clear();
+  }
+}
+
+void TBoxesHeld::ShowHeld() {
+  if (ended_) return;
+  ended_ = true;
+  --Hold().depth;
+  if (!outer_) return;
+  std::vector<std::function<void()>> kept = std::move(Hold().kept);
+  Hold().kept.clear();
+  for (const auto& show : kept) show();
+}
+
+bool BoxesHeld() { return Hold().depth > 0; }
+
+void ShowWhenFree(std::function<void()> show) {
+  if (!BoxesHeld()) return show();
+  Hold().kept.push_back(std::move(show));
+}
+
 int MessageBox(const MessageBoxRequest& request) {
+  if (BoxesHeld()) {
+    const auto answers = ButtonAnswers(request.buttons);
+    if (answers.size() != 1) {
+      throw EInvalidOperation("A question was to be asked while write locks are held: " + request.text);
+    }
+    Hold().kept.push_back([request] { (void)MessageBox(request); });
+    return answers.front();
+  }
   const int answer = GetUiDriver().AnswerMessageBox(request);
   const auto answers = ButtonAnswers(request.buttons);
   if (std::find(answers.begin(), answers.end(), answer) == answers.end()) {

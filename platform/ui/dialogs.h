@@ -8,6 +8,7 @@
 //                  mtConfirmation, mbYesNoCancel, /*unattended=*/mrNo) == mrYes) Save();
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,5 +58,32 @@ int MessageDlgCaption(std::string_view caption, std::string_view text, TMsgDlgTy
                       TMsgDlgButtons buttons, int unattended, int defaultAnswer = mrNone);
 // ShowMessage: an information box with OK, captioned with the application title.
 void ShowMessage(std::string_view text);
+
+// TBoxesHeld: while one lives (a run holding write locks other workstations wait for), no box
+// is shown: a box with one button (a refusal, a failure) is kept and answered with that button
+// at once; a box that asks a question raises EInvalidOperation. ShowHeld, or the end of the
+// outermost TBoxesHeld, shows what was kept, in order.
+//
+//   { TBoxesHeld held; ... write under the locks, refusals kept ...; release the locks;
+//     held.ShowHeld(); }
+class TBoxesHeld {
+public:
+  TBoxesHeld();
+  ~TBoxesHeld();  // ShowHeld (what a box raises is dropped here)
+  TBoxesHeld(const TBoxesHeld&) = delete;
+  TBoxesHeld& operator=(const TBoxesHeld&) = delete;
+  // ShowHeld: the boxes kept so far shown, oldest first, when this is the outermost hold (the
+  // hold ends with it).
+  void ShowHeld();
+
+private:
+  bool outer_ = false;
+  bool ended_ = false;
+};
+// BoxesHeld: a TBoxesHeld lives.
+bool BoxesHeld();
+// ShowWhenFree: show runs now when no box is held, else when the hold ends (in order with the
+// boxes kept): for what shows itself another way (another library's dialog).
+void ShowWhenFree(std::function<void()> show);
 
 }  // namespace platform::ui

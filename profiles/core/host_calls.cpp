@@ -6,6 +6,7 @@
 #include "platform/base/short_string.h"
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
+#include "platform/ui/dialogs.h"
 #include "platform/winenv/library.h"
 
 namespace profiles::host_calls {
@@ -120,7 +121,9 @@ bool GetIniBoolean(std::string_view key, bool fallback, std::string_view section
 
 void FatalError(std::string_view message) {
   ShortString m{};
-  if (ToShort(message, m)) Calls().FatalError(m.data());
+  if (!ToShort(message, m)) return;
+  // The main program shows it in a box: never while a save holds its write locks.
+  platform::ui::ShowWhenFree([m] { Calls().FatalError(m.data()); });
 }
 
 void LogError(std::string_view message, int32_t code) {

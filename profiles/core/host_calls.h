@@ -215,6 +215,8 @@ std::string pcGetCurrentAgency();
 std::string GetGlobalININame();
 // GetIniBoolean: the flag of section "Settings" (or the given section); fallback when missing.
 bool GetIniBoolean(std::string_view key, bool fallback, std::string_view section = "Settings");
+// FatalError: the main program's fatal-error box; while boxes are held (a save under its
+// write locks) it is shown when the hold ends.
 void FatalError(std::string_view message);
 void LogError(std::string_view message, int32_t code = 76);
 void WriteDebugLog(std::string_view line);

@@ -1,8 +1,10 @@
 // File: profiles/core/save_locks.cpp
 #include "profiles/core/save_locks.h"
 
+#include <algorithm>
 #include <exception>
 
+#include "platform/base/clock.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/pvdb/databases.h"
 #include "platform/pvdb/engine.h"
@@ -14,6 +16,10 @@ namespace profiles {
 namespace {
 
 constexpr int16_t kStatusFileLocked = 85;
+// How long a save tries for its locks (as long as a write waits for one), and the longest
+// pause between two tries.
+constexpr uint64_t kLockWaitMs = 10000;
+constexpr uint32_t kLongestPauseMs = 100;
 
 // RecordError: the text of a record file's failed lock or commit.
 std::string RecordError(std::string_view step, int16_t status) {
@@ -35,21 +41,53 @@ bool TSaveLocks::Take(std::string_view database, const std::vector<int16_t>& rec
     error_ = "The write locks of this save are held already";
     return false;
   }
+  std::shared_ptr<platform::pvdb::PvConnection> connection;
   try {
-    if (!database.empty()) {
-      std::shared_ptr<platform::pvdb::PvConnection> connection = platform::pvdb::ConnectDatabase(database);
-      connection->BeginWrite();
-      table_ = std::move(connection);
-    }
+    if (!database.empty()) connection = platform::pvdb::ConnectDatabase(database);
   } catch (const std::exception& e) {
     error_ = e.what();
     return false;
   }
+  // Every lock or none: a lock another workstation holds gives back those taken, and the
+  // whole set is tried again after a pause, so that no store waits on this save while it
+  // waits for another.
+  platform::base::Clock& clock = platform::base::GetClock();
+  const uint64_t start = clock.TickCount();
+  for (uint32_t pause = 1;; pause = std::min<uint32_t>(pause * 2, kLongestPauseMs)) {
+    std::string busy;
+    if (TryAll(connection, recordHandles, busy)) return true;
+    if (busy.empty()) return false;  // not a lock held elsewhere: error_ says what
+    if (clock.TickCount() - start >= kLockWaitMs) {
+      error_ = busy + " is in use by another workstation";
+      return false;
+    }
+    clock.Sleep(pause);
+  }
+}
+
+bool TSaveLocks::TryAll(const std::shared_ptr<platform::pvdb::PvConnection>& connection,
+                        const std::vector<int16_t>& recordHandles, std::string& busy) {
+  if (connection != nullptr) {
+    try {
+      if (!connection->TryBeginWrite()) {
+        busy = "The agency database";
+        return false;
+      }
+    } catch (const std::exception& e) {
+      error_ = e.what();
+      return false;
+    }
+    table_ = connection;
+  }
   held_ = true;
   for (const int16_t handle : recordHandles) {
-    if (const int16_t status = btrBeginTransaction(handle); status != 0) {
+    if (const int16_t status = btrTryTransaction(handle); status != 0) {
       Rollback();
-      error_ = RecordError("locked", status);
+      if (status == kStatusFileLocked) {
+        busy = "The record file";
+      } else {
+        error_ = RecordError("locked", status);
+      }
       return false;
     }
     records_.push_back(handle);

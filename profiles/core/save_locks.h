@@ -41,10 +41,12 @@ public:
   TSaveLocks& operator=(const TSaveLocks&) = delete;
 
   // Take: the write lock of database (a name or Windows path, as a table component's
-  // DatabaseName), then of each open record file's handle. False, holding nothing, when one
-  // could not be had: another workstation held it longer than a write waits, the data is
-  // read-only, or locks are held already; Error() says which. An empty database takes the
-  // record files' locks alone.
+  // DatabaseName) and of each open record file's handle, all or none: while another
+  // workstation holds one of them, none is held and the set is tried again after a pause (on
+  // the clock in force), for as long as a write waits. False, holding nothing, when they could
+  // not be had: another workstation held one that long ("The agency database is in use by
+  // another workstation", "The record file is ..."), the data is read-only, or locks are held
+  // already; Error() says which. An empty database takes the record files' locks alone.
   [[nodiscard]] bool Take(std::string_view database, std::initializer_list<int16_t> recordHandles) {
     return Take(database, std::vector<int16_t>(recordHandles));
   }
@@ -63,6 +65,11 @@ public:
   const std::string& Error() const { return error_; }
 
 private:
+  // TryAll: every lock at once, none waited for; false holding nothing, with busy naming the
+  // store another workstation holds, or error_ set for any other failure.
+  bool TryAll(const std::shared_ptr<platform::pvdb::PvConnection>& connection,
+              const std::vector<int16_t>& recordHandles, std::string& busy);
+
   std::shared_ptr<platform::pvdb::PvConnection> table_;
   std::vector<int16_t> records_;
   bool held_ = false;

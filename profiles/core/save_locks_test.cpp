@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "platform/host/host.h"
 #include "platform/kettrel/kettrel_api.h"
@@ -125,6 +126,72 @@ TEST_F(SaveLocksTest, ALockNotHadHoldsNothing) {
   EXPECT_EQ(Stored("Plain"), "1/1");
   CloseRecordFile(ap);
   CloseRecordFile(readOnly);
+}
+
+// ProbingClock: virtual time whose first pauses each ask another process for the table
+// database's write lock, without waiting: free counts the pauses in which it was had.
+class ProbingClock final : public platform::base::Clock {
+public:
+  platform::base::TDateTime Now() override { return time_.Now(); }
+  uint64_t TickCount() override { return time_.TickCount(); }
+  platform::base::CursorPoint CursorPos() override { return {}; }
+  void Sleep(uint32_t ms) override {
+    if (probes < 3) {
+      ++probes;
+      std::string out;
+      free += testkit::RunStockSqlite(platform::pvdb::DatabaseHostFile("RIZUZAVA"), "BEGIN IMMEDIATE; ROLLBACK;",
+                                      out) == 0;
+    }
+    time_.Sleep(ms);
+  }
+  int probes = 0;
+  int free = 0;
+
+private:
+  platform::base::SimulatedClock time_;
+};
+
+TEST_F(SaveLocksTest, AWaitForOneLockHoldsNoOtherAndNamesTheStoreHeld) {
+  // Rule: while another workstation holds the record file, Take holds no other store (the
+  // table database stays free for other workstations between its tries), tries again for as
+  // long as a write waits, then answers false naming the store held; once it is given back,
+  // Take has every lock.
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    close(release[1]);
+    const int16_t ap = OpenAp();
+    char held = btrBeginTransaction(ap) == 0;
+    (void)!write(ready[1], &held, 1);
+    (void)!read(release[0], &held, 1);
+    _exit(0);
+  }
+  close(ready[1]);
+  close(release[0]);
+  char held = 0;
+  ASSERT_EQ(read(ready[0], &held, 1), 1);
+  ASSERT_EQ(held, 1);
+  ProbingClock clock;
+  platform::base::ScopedClock useClock{clock};
+  const int16_t ap = OpenAp();
+  TSaveLocks locks;
+  const uint64_t start = clock.TickCount();
+  EXPECT_FALSE(locks.Take("RIZUZAVA", {ap}));
+  EXPECT_EQ(locks.Error(), "The record file is in use by another workstation");
+  EXPECT_FALSE(locks.Held());
+  EXPECT_GE(clock.TickCount() - start, 10000u);
+  EXPECT_EQ(clock.probes, 3);
+  EXPECT_EQ(clock.free, 3) << "the table database was held while the record file was waited for";
+  close(release[1]);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  EXPECT_TRUE(locks.Take("RIZUZAVA", {ap})) << locks.Error();
+  locks.Rollback();
+  CloseRecordFile(ap);
+  close(ready[0]);
 }
 
 TEST_F(SaveLocksTest, AKillAfterTheFirstWritesLeavesTheRowAndTheRecordAsTheyWere) {

@@ -3,6 +3,10 @@
 // then what reached every store (rows, "ap" and "extap" records, extra fields), the audit
 // trail and the logs. A rule that does not fit a screen is left out by its case. Each screen's
 // own test file keeps what only that screen does.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +35,7 @@
 #include "profiles/screens/frame/maint_screen.h"
 #include "profiles/screens/frame/record_file_holder.h"
 #include "profiles/screens/frame/screen_test_fixture.h"
+#include "profiles/screens/frame/store_run.h"
 #include "profiles/screens/maintenance/agency_screen.h"
 #include "profiles/screens/maintenance/bank_screen.h"
 #include "profiles/screens/maintenance/class_screen.h"
@@ -179,6 +184,11 @@ struct TRecordCase {
   const char* whyNoCreateNew = nullptr;
   const char* whyNoSaveQuestion = "leaving never asks";
   const char* whyNoTypedCodeQuestion = "a typed code loads at once";
+  // A record kept under a parent (a client's contact or insured, a company's contact): the
+  // parent's "ap" record, and what a save under it once it is gone says (nullptr: no parent
+  // whose deletion a save must find).
+  agency::ProfileKind parentKind = agency::kClient;
+  const char* parentGone = nullptr;
 };
 
 void PrintTo(const TRecordCase& c, std::ostream* os) { *os << c.name; }
@@ -435,7 +445,9 @@ std::vector<TRecordCase> Cases() {
                    .whyNoCodeField = "the contact number is shown, never typed: a new contact takes its number when it is saved",
                    .whyNoAudit = "a contact's save writes the extended log, no audit record",
                    .extraFields = true,  // contact 1's birth date in the client's extra fields
-                   .recordChangeElsewhere = ChangeExtApNameElsewhere});
+                   .recordChangeElsewhere = ChangeExtApNameElsewhere,
+                   .parentKind = agency::kClient,
+                   .parentGone = "its client 17 was deleted by another user"});
   cases.push_back({.name = "CompanyContact",
                    .shape = Shape::kItem,
                    .exportName = "ShowCmpContactProfile",
@@ -459,7 +471,9 @@ std::vector<TRecordCase> Cases() {
                    .denied = "You are not authorized for this function.",
                    .whyNoCodeField = "the contact number is shown, never typed: a new contact takes its number when it is saved",
                    .whyNoAudit = "a company contact's save writes no audit record",
-                   .recordChangeElsewhere = ChangeExtApNameElsewhere});
+                   .recordChangeElsewhere = ChangeExtApNameElsewhere,
+                   .parentKind = agency::kCompany,
+                   .parentGone = "its company 5 was deleted by another user"});
   cases.push_back({.name = "NamedInsured",
                    .shape = Shape::kItem,
                    .exportName = "ShowNIProfile",
@@ -469,6 +483,7 @@ std::vector<TRecordCase> Cases() {
                    .caption = "Insureds",
                    .field = "fldInsName",
                    .shown = "John and Mary Smith",
+                   .addButton = "btnNew",
                    .closeBox = false,
                    .exitQuestion = "You have changed this Insured. Do you want to save before exiting?",
                    .saveRefused = "Insured was not saved: ",
@@ -483,7 +498,9 @@ std::vector<TRecordCase> Cases() {
                    .postRefused = "Insured was not saved: ",
                    .whyNoCodeField = "the insured number is shown, never typed: a new insured takes its number when saved",
                    .whyNoRights = "ShowNIProfile asks no rights: whoever may open the client may keep its insureds",
-                   .recordChangeElsewhere = ChangeExtApNameElsewhere});
+                   .recordChangeElsewhere = ChangeExtApNameElsewhere,
+                   .parentKind = agency::kClient,
+                   .parentGone = "its client 17 was deleted by another user"});
   cases.push_back({.name = "RiskLocation",
                    .shape = Shape::kItem,
                    .exportName = "ShowNIProfile",
@@ -974,6 +991,219 @@ TEST_P(RecordRulesTest, DeleteOverAnotherWorkstationsChangeIsRefused) {
   Open();
   EXPECT_EQ(Stored(), C().theirs);
   ExpectNothingWrittenSince(before, "76: " + refusal);
+}
+
+// --- Decided on what the locks hold ----------------------------------------------------------
+
+// TRunAt: for the scope, what happens once at a moment of the next save or delete (the
+// library's run hook): another workstation's doing while it waits for its locks, a kill once
+// it has written.
+class TRunAt {
+public:
+  TRunAt(TRunMoment moment, std::function<void()> action) {
+    Moment() = static_cast<int>(moment);
+    Pending() = std::move(action);
+    Set()(&Run);
+  }
+  ~TRunAt() {
+    Set()(nullptr);
+    Pending() = nullptr;
+  }
+  TRunAt(const TRunAt&) = delete;
+  TRunAt& operator=(const TRunAt&) = delete;
+
+private:
+  static int& Moment() {
+    static int moment = 0;
+    return moment;
+  }
+  static std::function<void()>& Pending() {
+    static std::function<void()> pending;
+    return pending;
+  }
+  static void Run(int moment) {
+    if (moment != Moment()) return;
+    std::function<void()> action = std::move(Pending());
+    Pending() = nullptr;
+    if (action) action();
+  }
+  static void (*Set())(void (*)(int)) {
+    auto set = testing::TellaryEntry<void (*)(void (*)(int))>("TellaryTestSetRunHook");
+    EXPECT_NE(set, nullptr);
+    return set != nullptr ? set : +[](void (*)(int)) {};
+  }
+};
+
+// TProbingDriver: the script's driver, which before every box and form asks another process
+// for the write locks of the table database and of the record file (each a plain commit, as
+// another workstation's save would make): free counts those it had, asked those it asked for.
+class TProbingDriver final : public ui::UiDriver {
+public:
+  TProbingDriver(ui::ScriptedDriver& script, std::vector<std::string> files) : script_(script), files_(std::move(files)) {}
+  int AnswerMessageBox(const ui::MessageBoxRequest& request) override {
+    Probe();
+    return script_.AnswerMessageBox(request);
+  }
+  void ModalShown(TForm& form) override {
+    Probe();
+    script_.ModalShown(form);
+  }
+  void ModalStep(TForm& form) override { script_.ModalStep(form); }
+  void ModalEnded(TForm& form) override { script_.ModalEnded(form); }
+  void FormShown(TForm& form) override { script_.FormShown(form); }
+  int ChoosePopupItem(ui::TPopupMenu& menu) override { return script_.ChoosePopupItem(menu); }
+  void Turn(const std::vector<TForm*>& showing) override { script_.Turn(showing); }
+  int asked = 0;
+  int free = 0;
+
+private:
+  void Probe() {
+    for (const std::string& file : files_) {
+      std::string out;
+      ++asked;
+      free += testkit::RunStockSqlite(file, "BEGIN IMMEDIATE; COMMIT;", out) == 0;
+    }
+  }
+  ui::ScriptedDriver& script_;
+  std::vector<std::string> files_;
+};
+
+// Another workstation commits a change of the record in the instant this save has located it
+// and waits for its locks: the save judges on what it reads once it holds them, and is
+// refused ("... was not saved: Record changed by another user"); the other's change stays,
+// nothing is written and the screen keeps its edit.
+TEST_P(RecordRulesTest, AChangeCommittedWhileASaveWaitsForItsLocksRefusesTheSave) {
+  StoreImage before;
+  TRunAt wait(TRunMoment::kWaitingForLocks, [&before] {
+    ChangeElsewhere(C().theirs);
+    before = Stores();
+  });
+  ExpectScreen([](TForm& f) {
+    Edit(f, C().mine);
+    UserClick(f, C().saveButton);
+    EXPECT_EQ(Read(f), C().mine);
+    UserClick(f, C().exitButton);
+  });
+  const std::string refusal = std::string(C().saveRefused) + "Record changed by another user";
+  script_.ExpectBox(refusal, ui::mrOk);
+  ExpectExitQuestion(ui::mrNo);
+  Open();
+  EXPECT_EQ(Stored(), C().theirs);
+  ExpectNothingWrittenSince(before, "76: " + refusal);
+}
+
+// Another workstation deletes the record in the instant this save waits for its locks: the
+// save is refused ("... was not saved: Record was deleted by another user") and never makes
+// the record again (its row, its records).
+TEST_P(RecordRulesTest, ADeleteCommittedWhileASaveWaitsForItsLocksRefusesTheSave) {
+  StoreImage before;
+  TRunAt wait(TRunMoment::kWaitingForLocks, [&before] {
+    DeleteElsewhere();
+    before = Stores();
+  });
+  ExpectScreen([](TForm& f) {
+    Edit(f, C().mine);
+    UserClick(f, C().saveButton);
+    EXPECT_EQ(Read(f), C().mine);
+    UserClick(f, C().exitButton);
+  });
+  const std::string refusal = std::string(C().saveRefused) + "Record was deleted by another user";
+  script_.ExpectBox(refusal, ui::mrOk);
+  ExpectExitQuestion(ui::mrNo);
+  Open();
+  EXPECT_EQ(Stored(), C().stored != nullptr ? "" : "(none)");
+  ExpectNothingWrittenSince(before, "76: " + refusal);
+}
+
+// A new record saved under a parent (client, company) another workstation deleted while the
+// screen was open is refused, naming the parent; nothing is stored under it.
+TEST_P(RecordRulesTest, ARecordAddedUnderAParentDeletedElsewhereIsRefused) {
+  const TRecordCase& c = C();
+  if (c.parentGone == nullptr) GTEST_SKIP() << "the record has no parent another workstation deletes";
+  const std::string refusal = std::string(c.saveRefused) + c.parentGone;
+  StoreImage before;
+  ExpectScreen([&before](TForm& f) {
+    UserClick(f, C().addButton);
+    UserType(f, C().field, "Mine");
+    const int32_t h = KettrelOapi();
+    ASSERT_EQ(btrOpen(h, "", host::IndexEntry("ap").c_str(), 1, 1, 0), 0);
+    std::string key = agency::AgencyData::ApKeyOf(C().parentKind, "01", C().parent);
+    key.resize(19, ' ');
+    std::string buffer(160, '\0');
+    int32_t len = 160;
+    ASSERT_EQ(btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0), 0);
+    EXPECT_EQ(btrDelete(h), 0);
+    btrClose(h);
+    btrDestroy(h);
+    before = Stores();
+    UserClick(f, C().saveButton);
+    EXPECT_EQ(ControlText(f, C().field), "Mine");
+    UserClick(f, C().exitButton);
+  });
+  script_.ExpectBox(refusal, ui::mrOk);
+  ExpectExitQuestion(ui::mrNo);
+  Open();
+  ExpectNothingWrittenSince(before, "76: " + refusal);
+}
+
+// A save killed once it has made every write, before its commit, leaves nothing of it: no row,
+// no record, no extra field, no audit record; the same save made afterwards is stored once.
+TEST_P(RecordRulesTest, ASaveKilledBeforeItsCommitLeavesNothing) {
+  const StoreImage before = Stores();  // extra fields included
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TRunAt kill(TRunMoment::kWritten, [] { ::kill(getpid(), SIGKILL); });
+    ExpectScreen([](TForm& f) {
+      Edit(f, C().mine);
+      UserClick(f, C().saveButton);
+    });
+    Open();
+    _exit(3);  // not killed: the save never reached its commit
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+  ExpectUnchanged(before, Stores());
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  ExpectScreen([](TForm& f) {
+    Edit(f, C().mine);
+    UserClick(f, C().saveButton);
+    UserClick(f, C().exitButton);
+  });
+  ExpectSavedBox();
+  Open();
+  EXPECT_EQ(Stored(), C().mine);
+  EXPECT_EQ(host::ReadAuditTrail().size(), C().audits);
+}
+
+// A save's refusal box is shown with every lock given back: while it stands unanswered,
+// another workstation's save (a commit of the table database and of the record file) goes
+// through.
+TEST_P(RecordRulesTest, ARefusalBoxIsShownWithNoLockHeld) {
+  const TRecordCase& c = C();
+  std::vector<std::string> files = {platform::pvdb::DatabaseHostFile(RiskDb())};
+  if (c.recordFile != nullptr) {
+    std::string file;
+    ASSERT_EQ(platform::winenv::ResolvePath(host::IndexEntry(c.recordFile), file), 0u);
+    files.push_back(file);
+  }
+  TProbingDriver probe(script_, files);
+  testing::ScopedTellaryUiDriver useProbe(probe);
+  host::SetDialogDriver(&probe);
+  ExpectScreen([](TForm& f) {
+    Edit(f, C().mine);
+    ChangeElsewhere(C().theirs);
+    UserClick(f, C().saveButton);
+    UserClick(f, C().exitButton);
+  });
+  script_.ExpectBox(std::string(c.saveRefused) + "Record changed by another user", ui::mrOk);
+  ExpectExitQuestion(ui::mrNo);
+  Open();
+  host::SetDialogDriver(&script_);
+  EXPECT_GT(probe.asked, 0);
+  EXPECT_EQ(probe.free, probe.asked) << "a box was shown while a lock was held";
+  EXPECT_EQ(Stored(), c.theirs);
 }
 
 // --- Whole or nothing ------------------------------------------------------------------------

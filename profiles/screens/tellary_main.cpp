@@ -16,6 +16,7 @@
 #include "platform/ui/ui_driver.h"
 #include "profiles/core/data_lookups.h"
 #include "profiles/core/host_calls.h"
+#include "profiles/screens/frame/store_run.h"
 #include "profiles/screens/library_exports.h"
 
 extern "C" {
@@ -31,6 +32,9 @@ __attribute__((visibility("default"))) void CorvaneTestSetRegional(platform::bas
 __attribute__((visibility("default"))) void TellaryTestSetAttachTagNumberSource(
     profiles::TAttachTagNumberSource* source) {
   profiles::SetAttachTagNumberSource(source);
+}
+__attribute__((visibility("default"))) void TellaryTestSetRunHook(void (*hook)(int moment)) {
+  profiles::SetRunHook(hook);
 }
 }
 

@@ -324,11 +324,19 @@ bool TfrmAgentProfile::DeleteClient() {
     return true;
   };
   TKeywordBracket keywords(AgentNum);
+  // A client whose row is gone but whose "ap" records are left (a delete that did not end)
+  // is deleted too: its records go.
+  bool rowOnFile = false;
   TRecordDelete del{
       .what = strTitleBase,
-      .locate = [&] { return LocateCurrent(); },
+      .locate =
+          [&] {
+            rowOnFile = LocateCurrent();
+            rApRec main;
+            return rowOnFile || GetApEqual(ApFilePtr, apFile_.IsOpen(), ApKeyOf("00"), &main) == 0;
+          },
       // Only the client as shown is deleted: one another workstation changed since is refused.
-      .conflict = [&] { return ShownConflict(true); },
+      .conflict = [&] { return ShownConflict(rowOnFile); },
       .database = data.AgentTable.DatabaseName(),
       .recordFiles = recordFiles,
       .write =
@@ -346,7 +354,7 @@ bool TfrmAgentProfile::DeleteClient() {
                 !deleteRows(run, locations, "Risk location")) {
               return false;
             }
-            if (!LocateCurrent() || !DeleteRowIn(run, data.AgentTable, strTitleBase)) return false;
+            if (rowOnFile && (!LocateCurrent() || !DeleteRowIn(run, data.AgentTable, strTitleBase))) return false;
             if (!DeleteRecordsOf(run, apFile_, ApKeyOf("00").substr(0, 14), kApRecordLength)) return false;
             if (extAp.IsOpen()) {
               for (const auto& [kind, items] :

@@ -918,6 +918,22 @@ TEST_F(ClientScreenTest, DeleteRemovesTheClientAndItsItems) {
   EXPECT_EQ(JournalOf("PostKeyWordChanges").size(), 1u);
 }
 
+// A client whose row is gone but whose "ap" records are left (a delete killed between its
+// commits): Delete on it removes the records left, and writes its audit record.
+TEST_F(ClientScreenTest, DeleteRemovesTheRecordsOfAClientWhoseRowIsGone) {
+  ASSERT_TRUE(WriteElsewhere("Customer", {{"AgyCode", "01"}, {"Number", "17"}}));
+  ASSERT_NE(ApRecord(ClientKey("01", "17", "00")), "");
+  script_.ExpectForm("Clients", [](TForm& f) {
+    EXPECT_EQ(Text(f, "fldAgentNum"), "    17");
+    UserClick(f, "btnDelete");
+    UserClick(f, "btnExit");
+  });
+  script_.ExpectBox("Are you sure? Delete this Client?", ui::mrYes);
+  Open("17");
+  for (const char* seq : {"00", "01"}) EXPECT_EQ(ApRecord(ClientKey("01", "17", seq)), "") << seq;
+  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+}
+
 // Client 17 shown, "18" typed and Delete: the person deletes what they see, so client 18 is
 // loaded and shown and nothing is deleted; Delete then asks about client 18.
 TEST_F(ClientScreenTest, DeleteWithATypedNumberShowsThatClientAndDeletesNothing) {

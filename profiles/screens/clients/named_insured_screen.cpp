@@ -628,8 +628,11 @@ std::string TfrmNIPro::ShownConflict() {
 }
 
 std::vector<int16_t> TfrmNIPro::RecordFiles() const {
-  if (!extApFile_.IsOpen()) return {};
-  return {static_cast<int16_t>(ExtApFilePtr)};
+  // The "ap" file too: the client's record a save rests on is read under its lock.
+  std::vector<int16_t> files;
+  if (extApFile_.IsOpen()) files.push_back(static_cast<int16_t>(ExtApFilePtr));
+  if (!files.empty() && apFile_.IsOpen()) files.push_back(static_cast<int16_t>(apFile_.Handle()));
+  return files;
 }
 
 bool TfrmNIPro::Save() {
@@ -643,7 +646,13 @@ bool TfrmNIPro::Save() {
       .locate = [&] { return !isNew && LocateCurrent(); },
       // Only the insured as shown is written: one whose row or records another workstation
       // changed or deleted since is refused, and the screen keeps the edits.
-      .conflict = [&](bool) { return isNew ? std::string() : ShownConflict(); },
+      .conflict =
+          [&](bool) {
+            const std::string clientGone =
+                ParentConflict(apFile_, kApClient, host_calls::GetCurrentAgency(), AgentNum, "client");
+            if (!clientGone.empty() || isNew) return clientGone;
+            return ShownConflict();
+          },
       .database = NITable.DatabaseName(),
       .recordFiles = RecordFiles(),
       .write =

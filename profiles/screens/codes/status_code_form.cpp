@@ -196,6 +196,7 @@ bool TStatusCodeForm::WriteShown(const std::string& code) {
       .refusal = kSaveStatusError,
       .locate = [&] { return LocateCode(code); },
       .conflict = [&](bool onFile) { return shown_.Conflict(*table, code, onFile); },
+      .database = table->DatabaseName(),
       .write =
           [&](TStoreRun& run, bool onFile) {
             return PostRowIn(
@@ -237,6 +238,7 @@ void TStatusCodeForm::DeleteCurrent() {
       .refusal = "Not deleted: ",
       .locate = [&] { return LocateCode(code); },
       .conflict = [&] { return shown_.Conflict(*table, code, true); },
+      .database = table->DatabaseName(),
       .write = [&](TStoreRun& run) { return DeleteRowIn(run, *table, kStatusWhat); },
       .done =
           [&] {

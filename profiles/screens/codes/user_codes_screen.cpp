@@ -358,7 +358,13 @@ bool TfrmUserCodes::WriteCode(const std::string& typed, const std::string& store
   const std::string refusal = "Error saving " + what + ": ";
   TRecordSave save{
       .what = what,
-      .locate = [&] { return found; },
+      // Located again under the locks: a code added, changed or deleted meanwhile is judged
+      // on what is stored then.
+      .locate =
+          [&] {
+            std::string again;
+            return LocateCode(code, again);
+          },
       .allowed =
           [&](bool onFile) {
             if (onFile ? EditSec : EntrySec) return true;
@@ -366,6 +372,7 @@ bool TfrmUserCodes::WriteCode(const std::string& typed, const std::string& store
             return false;
           },
       .conflict = [&](bool onFile) { return shown_.Conflict(table, ShownKey(code), onFile); },
+      .database = table.DatabaseName(),
       .write =
           [&](TStoreRun& run, bool onFile) {
             return PostRowIn(
@@ -402,6 +409,7 @@ void TfrmUserCodes::Delete() {
       .what = what,
       .locate = [&] { return LocateCode(code, stored); },
       .conflict = [&] { return shown_.Conflict(Codes(), ShownKey(stored), true); },
+      .database = Codes().DatabaseName(),
       .write = [&](TStoreRun& run) { return DeleteRowIn(run, Codes(), what); },
   };
   if (!RunRecordDelete(del) && !stored.empty()) return;  // refused: the screen stays

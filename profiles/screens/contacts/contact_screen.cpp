@@ -208,8 +208,11 @@ bool TContactScreen::StoredRecord(std::string& bytes) const {
 }
 
 std::vector<int16_t> TContactScreen::RecordFiles() const {
-  if (!extAp_.IsOpen()) return {};
-  return {static_cast<int16_t>(extAp_.Handle())};
+  // The "ap" file too: the parent's record a save rests on is read under its lock.
+  std::vector<int16_t> files;
+  if (extAp_.IsOpen()) files.push_back(static_cast<int16_t>(extAp_.Handle()));
+  if (!files.empty() && ap_.IsOpen()) files.push_back(static_cast<int16_t>(ap_.Handle()));
+  return files;
 }
 
 void TContactScreen::KeepShown() {
@@ -337,7 +340,13 @@ bool TContactScreen::Save() {
       .locate = [&] { return !isNew && LocateCurrent(); },
       // Only the contact as shown is written: its row or record changed or deleted by another
       // workstation since is refused, and the screen keeps the edits.
-      .conflict = [&](bool onFile) { return isNew ? std::string() : ShownConflict(onFile); },
+      .conflict =
+          [&](bool onFile) {
+            const std::string parentGone =
+                ParentConflict(ap_, kind_.parentApType, host_calls::GetCurrentAgency(), ParentNum, kind_.parentWord);
+            if (!parentGone.empty() || isNew) return parentGone;
+            return ShownConflict(onFile);
+          },
       .database = table_.DatabaseName(),
       .recordFiles = RecordFiles(),
       .write =
@@ -371,7 +380,8 @@ void TContactScreen::btnDeleteClick() {
       .locate =
           [&] {
             if (!LocateCurrent()) return false;
-            if (kind_.keywords) keywords.emplace(ParentNum);
+            // Located again under the locks: the bracket opens once.
+            if (kind_.keywords && !keywords) keywords.emplace(ParentNum);
             return true;
           },
       .conflict = [&] { return ShownConflict(true); },

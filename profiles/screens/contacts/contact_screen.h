@@ -55,6 +55,7 @@ struct TContactScreenKind {
   const char* parentColumn;        // "CltNum"
   size_t parentWidth;              // the parent number's width (6 a client, 3 a company)
   const char* parentWord;          // "client", in the refusal when no number is free
+  std::string_view parentApType;   // the parent's "ap" type, "001" (a save under a parent gone is refused)
   TContactFindMode findMode;       // the finder's mode
   std::string_view stepQuestion;   // the question of a step and of Find
   bool trimmedName;                // the row and the alpha code take the name trimmed

@@ -8,10 +8,12 @@
 
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
+#include "platform/ui/dialogs.h"
 #include "profiles/core/export_guard.h"
 #include "profiles/core/ext_ap_items.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
+#include "profiles/core/profile_records.h"
 #include "profiles/core/save_locks.h"
 #include "profiles/screens/frame/screen_record_file.h"
 #include "profiles/screens/frame/shown_record.h"
@@ -50,6 +52,24 @@ void TStoreRun::Wrote(TPvTable& table) {
   if (std::find(tables_.begin(), tables_.end(), &table) == tables_.end()) tables_.push_back(&table);
 }
 
+bool TStoreRun::Later(std::string why, std::function<bool()> write, std::function<bool()> undo) {
+  laters_.push_back({std::move(why), std::move(write), std::move(undo)});
+  return deferring_ || WriteLater();
+}
+
+bool TStoreRun::WriteLater() {
+  std::vector<TLater> laters = std::move(laters_);
+  laters_.clear();
+  for (TLater& later : laters) {
+    if (!later.write()) {
+      failed_ = later.what;
+      return false;
+    }
+    OnUndo(later.what, std::move(later.undo));
+  }
+  return true;
+}
+
 bool TStoreRun::UndoOutside(std::string_view database, const std::vector<int16_t>& handles) {
   if (!database.empty() || !handles.empty()) {
     // The rolled-back tables' cursors still stand on rows their transaction wrote.
@@ -62,6 +82,7 @@ bool TStoreRun::UndoOutside(std::string_view database, const std::vector<int16_t
     }
   }
   tables_.clear();
+  laters_.clear();
   bool all = true;
   while (!undos_.empty()) {
     TUndo last = std::move(undos_.back());
@@ -237,6 +258,15 @@ bool DeleteExtApItemOf(TStoreRun& run, const TScreenRecordFile& file, std::strin
                      }));
 }
 
+std::string ParentConflict(const TScreenRecordFile& ap, std::string_view apType, std::string_view agency,
+                           std::string_view number, std::string_view word) {
+  if (!ap.IsOpen()) return {};
+  rApRec parent;
+  const int16_t status = GetApEqual(ap.Handle(), true, ApKey(apType, agency, number), &parent);
+  if (status != kStatusKeyNotFound) return {};
+  return "its " + std::string(word) + " " + platform::base::Trim(number) + " was deleted by another user";
+}
+
 TChainAgencySwap::TChainAgencySwap(const std::string& agency) : saved_(host_calls::GetChainAgy()) {
   host_calls::Calls().SetChainAgy(agency.c_str());
 }
@@ -282,29 +312,36 @@ bool PutExtraFieldNow(const TExtraField& field, const std::string& type, TExtraF
 
 bool PutExtraFieldIn(TStoreRun& run, std::string_view fieldCode, std::string_view type, std::string_view value,
                      std::string_view key, TExtraFieldPut how) {
-  TExtraField before{host_calls::GetChainAgy(), std::string(fieldCode), std::string(key), ""};
-  before.value = ReadExtraField(before);
-  TExtraField field = before;
-  field.value = std::string(value);
+  TExtraField field{host_calls::GetChainAgy(), std::string(fieldCode), std::string(key), std::string(value)};
   const std::string t(type);
-  if (!PutExtraFieldNow(field, t, how)) return false;
-  run.OnUndo("The extra field " + field.code + " of [" + field.key + "]",
-             [before, t, how] { return PutExtraFieldNow(before, t, how); });
-  return true;
+  // The value before is read when the write is made, under the field's agency.
+  auto before = std::make_shared<TExtraField>(field);
+  return run.Later(
+      "the extra field " + field.code + " could not be written",
+      [field, before, t, how] {
+        before->value = ReadExtraField(*before);
+        return PutExtraFieldNow(field, t, how);
+      },
+      [before, t, how] { return PutExtraFieldNow(*before, t, how); });
 }
 
 namespace {
 
-// TLockedRun: the write locks of one save or delete and the writes made under them.
+// TLockedRun: the write locks of one save or delete and the writes made under them. No box is
+// shown while it lives: the refusals and failures of the run are kept and shown once every
+// lock is given back (Release).
 class TLockedRun {
 public:
   TLockedRun(std::string_view what, std::string_view refusal, std::string_view verb)
-      : what_(what), refusal_(refusal), verb_(verb) {}
+      : what_(what), refusal_(refusal), verb_(verb) {
+    run_.DeferLater();
+  }
   ~TLockedRun() { Abandon(); }
   TLockedRun(const TLockedRun&) = delete;
   TLockedRun& operator=(const TLockedRun&) = delete;
 
-  // Take: every lock the writes need, before the first of them; a lock not had is told.
+  // Take: every lock the writes need, all or none, before the first of them; a lock not had
+  // is told.
   bool Take(const std::string& database, const std::vector<int16_t>& recordFiles) {
     database_ = database;
     recordFiles_ = recordFiles;
@@ -317,6 +354,12 @@ public:
   TStoreRun& Run() { return run_; }
   // Refuse: conflict, when there is one, told; the locks then keep nothing.
   bool Refuse(const std::string& conflict) { return Refused(conflict, what_, refusal_, verb_); }
+  // Moved: the record located again under the locks is on file where it was not (added
+  // elsewhere) or no longer (deleted elsewhere): refused.
+  bool Moved(bool before, bool now) {
+    if (before == now) return false;
+    return Refuse(now ? "Record was added by another user" : "Record was deleted by another user");
+  }
   // Commit: the table, then the record files; a commit that fails is told and takes the
   // writes back (those of a table that stood included).
   bool Commit() {
@@ -328,8 +371,21 @@ public:
       return false;
     }
     locked_ = false;
+    // The stores no lock covers (extra fields) once the locked ones stand: a run ended before
+    // its commit leaves nothing of them, and one that fails takes the committed ones back.
+    if (!run_.WriteLater()) {
+      Tell(run_.Failed());
+      (void)run_.Undo();
+      return false;
+    }
     run_.Keep();
     return true;
+  }
+  // Release: what was not committed rolled back and taken back, every lock given back; then
+  // the boxes of the run are shown.
+  void Release() {
+    Abandon();
+    boxes_.ShowHeld();
   }
 
 private:
@@ -349,20 +405,44 @@ private:
   std::string database_;
   std::vector<int16_t> recordFiles_;
   bool locked_ = false;
+  // Destroyed last: the boxes kept are shown after the locks are given back.
+  platform::ui::TBoxesHeld boxes_;
   TSaveLocks locks_;
   TStoreRun run_;
 };
 
+void (*runHook)(int moment) = nullptr;
+
+void At(TRunMoment moment) {
+  if (runHook != nullptr) runHook(static_cast<int>(moment));
+}
+
 }  // namespace
 
+void SetRunHook(void (*hook)(int moment)) { runHook = hook; }
+
 bool RunRecordSave(const TRecordSave& save) {
-  const bool onFile = save.locate();
-  if (save.allowed && !save.allowed(onFile)) return false;
-  TLockedRun locked(save.what, save.refusal, "saved");
-  if (!locked.Take(save.database, save.recordFiles)) return false;
-  if (save.conflict && locked.Refuse(save.conflict(onFile))) return false;
-  if (!save.write(locked.Run(), onFile)) return false;  // rolled back and taken back
-  if (!locked.Commit()) return false;
+  const bool shown = save.locate();
+  if (save.allowed && !save.allowed(shown)) return false;
+  // The decision rests on what is stored once every lock is held: the record is located
+  // again under them, and what it was found to be before the wait no longer counts.
+  bool stored = false;
+  bool onFile = shown;
+  {
+    TLockedRun locked(save.what, save.refusal, "saved");
+    stored = [&] {
+      At(TRunMoment::kWaitingForLocks);
+      if (!locked.Take(save.database, save.recordFiles)) return false;
+      onFile = save.locate();
+      if (locked.Moved(shown, onFile)) return false;
+      if (save.conflict && locked.Refuse(save.conflict(onFile))) return false;
+      if (!save.write(locked.Run(), onFile)) return false;  // rolled back and taken back
+      At(TRunMoment::kWritten);
+      return locked.Commit();
+    }();
+    locked.Release();
+  }
+  if (!stored) return false;
   if (save.audit) save.audit(onFile);
   if (save.done) save.done(onFile);
   return true;
@@ -370,11 +450,21 @@ bool RunRecordSave(const TRecordSave& save) {
 
 bool RunRecordDelete(const TRecordDelete& del) {
   if (!del.locate()) return false;
-  TLockedRun locked(del.what, del.refusal, "deleted");
-  if (!locked.Take(del.database, del.recordFiles)) return false;
-  if (del.conflict && locked.Refuse(del.conflict())) return false;
-  if (!del.write(locked.Run())) return false;
-  if (!locked.Commit()) return false;
+  bool deleted = false;
+  {
+    TLockedRun locked(del.what, del.refusal, "deleted");
+    deleted = [&] {
+      At(TRunMoment::kWaitingForLocks);
+      if (!locked.Take(del.database, del.recordFiles)) return false;
+      if (locked.Moved(true, del.locate())) return false;
+      if (del.conflict && locked.Refuse(del.conflict())) return false;
+      if (!del.write(locked.Run())) return false;
+      At(TRunMoment::kWritten);
+      return locked.Commit();
+    }();
+    locked.Release();
+  }
+  if (!deleted) return false;
   if (del.audit) del.audit();
   if (del.done) del.done();
   return true;

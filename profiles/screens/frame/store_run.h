@@ -54,9 +54,25 @@ public:
   void OnUndo(std::string what, std::function<bool()> undo, std::string database = {}, int16_t handle = -1);
   // Wrote: table posted or deleted through; it reads its row again after a rollback.
   void Wrote(platform::pvdb::TPvTable& table);
+  // Later: a write to a store no lock covers (the host's extra fields). While the run defers
+  // (DeferLater: a save or delete under its locks) it is made only once the locked stores are
+  // committed (WriteLater), so that a run ended before then leaves nothing of it; otherwise at
+  // once. write answers false when it failed (why: the reason a refusal gives then, "the
+  // extra field 0020210 could not be written"); undo takes it back as OnUndo's does. False
+  // when a write made at once failed.
+  bool Later(std::string why, std::function<bool()> write, std::function<bool()> undo);
+  void DeferLater() { deferring_ = true; }
+  // WriteLater: the deferred writes in order; false at the first that fails (Failed() says
+  // why), the ones made before it then taken back with the rest by Undo.
+  bool WriteLater();
+  const std::string& Failed() const { return failed_; }
   // Keep: every write stays.
-  void Keep() { undos_.clear(); }
-  // Undo: every write taken back, newest first; false when one could not be.
+  void Keep() {
+    undos_.clear();
+    laters_.clear();
+  }
+  // Undo: every write taken back, newest first (the deferred ones never made); false when one
+  // could not be.
   bool Undo() { return UndoOutside({}, {}); }
   // UndoOutside: after database's and handles' transactions were rolled back, the writes to
   // every other store taken back, newest first; the tables written read their rows again.
@@ -69,7 +85,15 @@ private:
     std::string database;
     int16_t handle = -1;
   };
+  struct TLater {
+    std::string what;
+    std::function<bool()> write;
+    std::function<bool()> undo;
+  };
   std::vector<TUndo> undos_;
+  std::vector<TLater> laters_;
+  bool deferring_ = false;
+  std::string failed_;
   std::vector<platform::pvdb::TPvTable*> tables_;
 };
 
@@ -106,6 +130,13 @@ bool DeleteRecordsOf(TStoreRun& run, const TScreenRecordFile& file, std::string_
 bool DeleteExtApItemOf(TStoreRun& run, const TScreenRecordFile& file, std::string_view profileType,
                        std::string_view parentNum, std::string_view itemNum);
 
+// ParentConflict: why an item (a contact, an insured) may not be saved under its parent, read
+// in the parent's "ap" record of apType, agency and number (kept in the locks of the save):
+// "its <word> <number> was deleted by another user" when it is not on file; "" when it is,
+// or when the file is not open (nothing to judge on).
+std::string ParentConflict(const TScreenRecordFile& ap, std::string_view apType, std::string_view agency,
+                           std::string_view number, std::string_view word);
+
 // TChainAgencySwap: the main program's context agency is agency while the swap lives (extra
 // fields belong to a profile within the context agency); the one before comes back.
 class TChainAgencySwap {
@@ -137,8 +168,10 @@ bool ExtraFieldsAsKept(const std::vector<TExtraField>& fields);
 // or the main program's wrapper (PutDBDataExportWrapper, the bank's next check number).
 enum class TExtraFieldPut { kDictionary, kWrapper };
 // PutExtraFieldIn: one extra field written (type: "$" for amounts, else a blank) under the
-// context agency of now; undone by writing the value it had, under the same agency. False when
-// the main program did not store it (the caller tells the person).
+// context agency of now, as a later write of the run (made once the locked stores are
+// committed; a failure then takes the whole run back and is told by it); undone by writing the
+// value it had, under the same agency. False when a write made at once was not stored by the
+// main program (the caller tells the person).
 [[nodiscard]] bool PutExtraFieldIn(TStoreRun& run, std::string_view fieldCode, std::string_view type,
                                    std::string_view value, std::string_view key,
                                    TExtraFieldPut how = TExtraFieldPut::kDictionary);
@@ -172,6 +205,13 @@ struct TRecordSave {
 // RunRecordSave: true when the save is stored whole; false when it was refused or failed
 // (told, logged, nothing of it stored).
 bool RunRecordSave(const TRecordSave& save);
+
+// TRunMoment: where a save or delete stands: it has located the record shown and waits for its
+// locks (another workstation's commit may fall here), or it has made every write under them
+// and not yet committed (a kill here must leave nothing of it).
+enum class TRunMoment : int { kWaitingForLocks = 0, kWritten = 1 };
+// SetRunHook (tests): hook runs in every save and delete at each moment; nullptr: none.
+void SetRunHook(void (*hook)(int moment));
 
 // TRecordDelete: one screen's delete in its parts, as TRecordSave's ("<what> was not deleted").
 struct TRecordDelete {

@@ -40,8 +40,10 @@ TEST(StoreRunTest, KeptRunUndoesNothing) {
   EXPECT_EQ(undone, 0);
 }
 
-// The one sequence: a refusal stops before any write; a write that fails leaves no audit and
-// no end, and what was written before it is taken back; a stored save runs audit and end once.
+// The one sequence: a refusal stops before any write; the record is located again once the
+// locks are held and the conflict judged on that; a write that fails leaves no audit and no
+// end, and what was written before it is taken back (a later write never made); a stored save
+// makes its later writes after the commit, then runs audit and end once.
 TEST(StoreRunTest, RecordSaveRunsItsPartsInOrder) {
   struct TCase {
     const char* name;
@@ -53,9 +55,10 @@ TEST(StoreRunTest, RecordSaveRunsItsPartsInOrder) {
   const TCase cases[] = {
       {"refused right", false, true, {"locate", "allowed"}, false},
       {"failed write", true, false,
-       {"locate", "allowed", "conflict", "write row", "write field", "undo row"}, false},
+       {"locate", "allowed", "locate", "conflict", "write row", "write record", "undo row"}, false},
       {"stored", true, true,
-       {"locate", "allowed", "conflict", "write row", "write field", "audit", "done"}, true},
+       {"locate", "allowed", "locate", "conflict", "write row", "write record", "write field", "audit", "done"},
+       true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,7 +72,10 @@ TEST(StoreRunTest, RecordSaveRunsItsPartsInOrder) {
             [&](TStoreRun& run, bool) {
               steps.emplace_back("write row");
               run.OnUndo("row", [&] { return steps.emplace_back("undo row"), true; });
-              steps.emplace_back("write field");
+              EXPECT_TRUE(run.Later(
+                  "the field", [&] { return steps.emplace_back("write field"), true; },
+                  [&] { return steps.emplace_back("undo field"), true; }));
+              steps.emplace_back("write record");
               return c.secondWriteSucceeds;
             },
         .audit = [&](bool) { steps.emplace_back("audit"); },

@@ -246,7 +246,9 @@ bool TfrmSubClass::SaveCurrent() {
       .recordFiles = {static_cast<int16_t>(extApFile_.Handle())},
       .write = [&](TStoreRun& run, bool onFile) { return WriteSubClass(run, onFile, isNew, agency, oldName); },
   };
-  return RunRecordSave(save);
+  if (RunRecordSave(save)) return true;
+  if (isNew) SubClassNum = std::string(kAutoSubClass);  // nothing stored: the subclass stays new
+  return false;
 }
 
 bool TfrmSubClass::WriteSubClass(TStoreRun& run, bool onFile, bool isNew, const std::string& agency,
@@ -297,19 +299,19 @@ bool TfrmSubClass::WriteSubClass(TStoreRun& run, bool onFile, bool isNew, const 
   }
   // The risk definitions' subclass table follows the record; one that does not take it
   // undoes the save.
+  // The main program writes it in a database no lock of the save covers: it is written once
+  // the record is committed, and one that fails takes the save back.
   const TSubClassRow row = SubClassRow(agency, ClassNum, SubClassNum, name);
-  if (host_calls::Calls().iUpdateSubClsTable(row.data()) != 0) {
-    RefuseWrite(std::string(kSubClassTableRefused));
-    if (isNew) SubClassNum = std::string(kAutoSubClass);
-    return false;
-  }
   const std::string cls = ClassNum, number = SubClassNum;
-  run.OnUndo("The subclass table's row [" + number + "]", [agency, cls, number, onFile, oldName] {
-    if (!onFile) return host_calls::Calls().iDeleteSubClassRec(agency.c_str(), cls.c_str(), number.c_str()) == 0;
-    const TSubClassRow before = SubClassRow(agency, cls, number, oldName);
-    return host_calls::Calls().iUpdateSubClsTable(before.data()) == 0;
-  });
-  return true;
+  constexpr std::string_view kRefusal = "Subclass was not saved: ";
+  return run.Later(
+      std::string(kSubClassTableRefused.substr(kRefusal.size())),
+      [row] { return host_calls::Calls().iUpdateSubClsTable(row.data()) == 0; },
+      [agency, cls, number, onFile, oldName] {
+        if (!onFile) return host_calls::Calls().iDeleteSubClassRec(agency.c_str(), cls.c_str(), number.c_str()) == 0;
+        const TSubClassRow before = SubClassRow(agency, cls, number, oldName);
+        return host_calls::Calls().iUpdateSubClsTable(before.data()) == 0;
+      });
 }
 
 void TfrmSubClass::StepList(TStep step) {
@@ -421,22 +423,24 @@ void TfrmSubClass::DeleteCurrent() {
                 int32_t len = kExtApRecordLength;
                 return btrInsert(handle, record.data(), &len, 0) == 0;
               }, {}, handle);
-              // The risk definitions' subclass table follows: a subclass it has no row of is
-              // deleted all the same (1), a table that failed (2) keeps the record too.
+              // The risk definitions' subclass table follows, once the record's delete is
+              // committed (no lock of the delete covers it): a subclass it has no row of is
+              // deleted all the same (1), a table that failed (2) takes the delete back.
               const std::string agency = Agency(), cls = ClassNum, number = SubClassNum;
-              const int32_t told = host_calls::Calls().iDeleteSubClassRec(agency.c_str(), cls.c_str(), number.c_str());
-              if (told > kSubClassRowMissing) {
-                RefuseWrite(std::string(kSubClassTableRefusedDelete));
-                return false;
-              }
-              if (told == 0) {
-                const std::string name = host_calls::OrlCatStr(ExtApRec.Name, sizeof ExtApRec.Name);
-                run.OnUndo("The subclass table's row [" + number + "]", [agency, cls, number, name] {
-                  const TSubClassRow row = SubClassRow(agency, cls, number, name);
-                  return host_calls::Calls().iUpdateSubClsTable(row.data()) == 0;
-                });
-              }
-              return true;
+              const std::string name = host_calls::OrlCatStr(ExtApRec.Name, sizeof ExtApRec.Name);
+              constexpr std::string_view kRefusal = "Subclass was not deleted: ";
+              auto told = std::make_shared<int32_t>(0);
+              return run.Later(
+                  std::string(kSubClassTableRefusedDelete.substr(kRefusal.size())),
+                  [agency, cls, number, told] {
+                    *told = host_calls::Calls().iDeleteSubClassRec(agency.c_str(), cls.c_str(), number.c_str());
+                    return *told <= kSubClassRowMissing;
+                  },
+                  [agency, cls, number, name, told] {
+                    if (*told != 0) return true;
+                    const TSubClassRow row = SubClassRow(agency, cls, number, name);
+                    return host_calls::Calls().iUpdateSubClsTable(row.data()) == 0;
+                  });
             },
     };
     if (!RunRecordDelete(del) && located) return;  // refused or failed: the screen stays
