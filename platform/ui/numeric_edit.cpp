@@ -98,14 +98,21 @@ bool TNumericEdit::CanExit() {
   return false;
 }
 
+void TNumericEdit::ShowValue() {
+  if (AllowBlank && platform::base::Trim(Text()).empty()) return;
+  const bool modified = Modified();
+  reformatting_ = true;
+  SetValue(Value());
+  reformatting_ = false;
+  SetModified(modified);
+}
+
+void TNumericEdit::CommitText() {
+  if (Modified()) ShowValue();
+}
+
 void TNumericEdit::DoExit() {
-  if (!(AllowBlank && platform::base::Trim(Text()).empty())) {
-    const bool modified = Modified();
-    reformatting_ = true;
-    SetValue(Value());
-    reformatting_ = false;
-    SetModified(modified);
-  }
+  ShowValue();
   TCustomEdit::DoExit();
 }
 
