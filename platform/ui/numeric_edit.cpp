@@ -98,21 +98,14 @@ bool TNumericEdit::CanExit() {
   return false;
 }
 
-void TNumericEdit::ShowValue() {
-  if (AllowBlank && platform::base::Trim(Text()).empty()) return;
-  const bool modified = Modified();
-  reformatting_ = true;
-  SetValue(Value());
-  reformatting_ = false;
-  SetModified(modified);
-}
-
-void TNumericEdit::CommitText() {
-  if (Modified()) ShowValue();
-}
-
 void TNumericEdit::DoExit() {
-  ShowValue();
+  if (!(AllowBlank && platform::base::Trim(Text()).empty())) {
+    const bool modified = Modified();
+    reformatting_ = true;
+    SetValue(Value());
+    reformatting_ = false;
+    SetModified(modified);
+  }
   TCustomEdit::DoExit();
 }
 

@@ -46,9 +46,6 @@ public:
   // value is read from the text as it stands, so nothing needs taking before the edit is left,
   // where it shows its number in DisplayFormat.
   bool CanExit() override;
-  // CommitText: a typed text shown in DisplayFormat as leaving the edit shows it, so that what
-  // is read (an amount to the cent) is what the edit shows.
-  void CommitText() override;
   void DoExit() override;
 
 protected:
@@ -59,9 +56,6 @@ private:
   // the text has none, and (unless IntegerOnly) one decimal separator in the whole text.
   bool Takes(std::string_view typed) const;
   void RefuseNumber(std::string_view typed) const;
-  // ShowValue: the text made Value in DisplayFormat (a blank one kept where AllowBlank), the
-  // modified flag as it was.
-  void ShowValue();
   double enterValue_ = 0;
   bool reformatting_ = false;
 };

@@ -36,6 +36,10 @@ protected:
     money = Place<ui::TNumericEdit>("edtMoney");
     money->IntegerOnly = false;
     money->DisplayFormat = "$,0.00;($,0.00)";
+    SetFieldRule(*money, [this](const std::string&, std::string& shown) {
+      shown = money->FormatValue(money->Value());
+      return std::string();
+    });
     percent = Place<ui::TNumericEdit>("edtPercent");
     percent->IntegerOnly = false;
     percent->TextRule = InRangeRule(0, 100);
@@ -67,8 +71,8 @@ TEST_F(TypedFieldsTest, AFieldsOwnRuleRefusesWhereverTheFocusIs) {
 }
 
 // The focused field's platform rules: a ZIP half typed is refused with the mask's box, a
-// percentage out of its range with the refusal line, and the focus stays; a typed amount is
-// shown, and read, to the cent.
+// percentage out of its range with the refusal line, and the focus stays; a typed amount whose
+// rule shows it to the cent is shown, and read, so.
 TEST_F(TypedFieldsTest, TheFocusedFieldIsTakenAsLeavingItWouldTakeIt) {
   ui::UserType(*zip, "62");
   script_.ExpectBox(ui::kMaskEditError, ui::mrOk);
