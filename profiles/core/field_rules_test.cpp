@@ -34,7 +34,9 @@ TEST(ReadPlainNumberTest, TakesPlainNumbersOnly) {
   for (const Case& c : cases) {
     double value = -99;
     EXPECT_EQ(ReadPlainNumber(c.text, value), c.taken) << c.text;
-    if (c.taken) EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+    if (c.taken) {
+      EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+    }
   }
 }
 
