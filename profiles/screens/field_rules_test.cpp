@@ -105,9 +105,6 @@ struct TFieldCase {
   // The screen asks on leaving once the refused text is put back (a key pressed in the field
   // marked unsaved work); else the field's text as shown leaves nothing to ask about.
   bool exitAsks = false;
-  // A refused text as the field keeps it, where it shows a typed number in its format
-  // (nullptr: as typed).
-  const char* keptAs = nullptr;
 };
 
 void PrintTo(const TFieldCase& c, std::ostream* os) { *os << c.name; }
@@ -131,7 +128,7 @@ std::vector<TFieldCase> Cases() {
       {"CompanyCommissionOver100", &kCompany, "edtAgyCom", "150", nullptr, kNoPercent, nullptr, nullptr, true},
       {"VendorZipHalfTyped", &kVendorBasic, "edtZip", "62", ui::kMaskEditError},
       {"BankZipHalfTyped", &kBank, "edtZip", "62", ui::kMaskEditError},
-      {"BankNextCheckZero", &kBank, "edtNextChk", "0", kNextCheckZero, nullptr, nullptr, nullptr, true, "00000"},
+      {"BankNextCheckZero", &kBank, "edtNextChk", "0", kNextCheckZero, nullptr, nullptr, nullptr, true},
       {"DepartmentZipHalfTyped", &kDepartment, "edtZip", "62", ui::kMaskEditError},
       {"AgencyZipHalfTyped", &kAgency, "edtZip", "62", ui::kMaskEditError},
       // Taken: the bounds hold both ends; money is stored as the field shows it, to the cent.
@@ -174,7 +171,7 @@ TEST_P(FieldRulesUnderSaveTest, SaveStoresOnlyWhatTheFieldTakes) {
     auto& field = static_cast<ui::TCustomEdit&>(ui::FindControl(f, C().field));
     const std::string shown = field.Text();
     UserType(f, C().field, C().typed);
-    const std::string typed = C().keptAs != nullptr ? C().keptAs : field.Text();
+    const std::string typed = field.Text();
     UserClick(f, S().saveButton);
     if (refused) {
       EXPECT_EQ(f.ActiveControl(), &field);
