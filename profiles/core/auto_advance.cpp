@@ -103,6 +103,11 @@ void FocusIfPossible(TWinControl* target) {
   if (target && target->CanFocus()) target->SetFocus();
 }
 
+bool CaretAtLastPosition(const platform::ui::TCustomEdit& edit) {
+  const auto end = static_cast<int>(edit.EditTextLength());
+  return end > 0 && edit.SelStart() == end && edit.SelLength() == 0;
+}
+
 void AdvanceFrom(TWinControl& control, TWinControl* advanceTo) {
   if (advanceTo && advanceTo->Enabled()) {
     FocusIfPossible(advanceTo);
@@ -168,9 +173,7 @@ TAutoAdvanceMaskEdit::TAutoAdvanceMaskEdit(TComponent* owner) : TFamilyControl(o
 void TAutoAdvanceMaskEdit::Change() {
   TCustomMaskEdit::Change();
   MarkChanged();  // before the focus moves on, as above
-  const int max = MaxLength();
-  if (AutoAdvance && Showing() && static_cast<int>(EditTextLength()) == max && SelStart() == max &&
-      SelLength() == 0) {
+  if (AutoAdvance && Showing() && static_cast<int>(EditTextLength()) == MaxLength() && CaretAtLastPosition(*this)) {
     Advance();
   }
 }

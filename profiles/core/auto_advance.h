@@ -103,6 +103,10 @@ platform::ui::TWinControl* GetPrevTabStop(const platform::ui::TWinControl& contr
 void AdvanceFrom(platform::ui::TWinControl& control, platform::ui::TWinControl* advanceTo);
 // FocusIfPossible: focuses target when it can take focus.
 void FocusIfPossible(platform::ui::TWinControl* target);
+// CaretAtLastPosition: the caret stands after the edit's last position with nothing selected:
+// where a masked field, whose text is always full, has been typed to its end and moves on.
+// Typing over a full field from its start does not stand there until its last position.
+bool CaretAtLastPosition(const platform::ui::TCustomEdit& edit);
 
 // TAdvanceTarget: the AdvanceTo reference of a control; it forgets a target that is freed.
 class TAdvanceTarget {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/edits.h"
+#include "platform/ui/mask_edit.h"
 #include "platform/ui/user_input.h"
 #include "profiles/core/control_test_host.h"
 
@@ -125,6 +126,35 @@ TEST_F(AdvanceTest, MaskEditAdvancesOnlyWithTheCaretAtTheEnd) {
   UserType(*phone, "5559876");
   EXPECT_EQ(phone->Text(), "555-9876");
   EXPECT_EQ(Focused(), first);
+}
+
+// A full phone typed over from its first position moves on only once the caret has reached
+// its last position: every digit lands in the phone. CaretAtLastPosition is that rule, for a
+// plain masked edit as well.
+TEST_F(AdvanceTest, AFullMaskTypedOverFromItsStartMovesOnOnlyAtItsEnd) {
+  auto* phone = Place<TAutoAdvanceMaskEdit>("edtPhone");
+  phone->SetEditMask("!\\(999\\)999-9999;1;_");
+  phone->SetMaxLength(13);
+  phone->SetAdvanceTo(first);
+  phone->SetText("3175550117");
+  ASSERT_TRUE(platform::ui::UserFocus(*phone));
+  EXPECT_FALSE(CaretAtLastPosition(*phone));
+  UserKeys(*form_, "312555018");
+  EXPECT_EQ(Focused(), phone);
+  UserKeys(*form_, "8");
+  EXPECT_EQ(phone->Text(), "(312)555-0188");
+  EXPECT_EQ(Focused(), first);
+
+  auto* plain = Place<platform::ui::TMaskEdit>("edtFax");
+  plain->SetEditMask("!\\(999\\)999-9999;1;_");
+  plain->SetText("3175550117");
+  plain->SetSelStart(0);
+  EXPECT_FALSE(CaretAtLastPosition(*plain));
+  plain->SetSelStart(13);
+  EXPECT_TRUE(CaretAtLastPosition(*plain));
+  plain->SetSelStart(12);
+  plain->SetSelLength(1);
+  EXPECT_FALSE(CaretAtLastPosition(*plain));
 }
 
 TEST_F(AdvanceTest, TabStopSearchEndsAfterOneCycle) {

@@ -16,6 +16,7 @@
 #include "profiles/core/data_lookups.h"
 #include "profiles/core/data_paths.h"
 #include "profiles/core/export_guard.h"
+#include "profiles/core/field_rules.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
 #include "profiles/core/rights.h"
@@ -421,7 +422,10 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
   }
   fldExpireDate->OnExit = [this](ui::TComponent*) { fldExpireDateExit(); };
   fldPhyZip->OnExit = [this](ui::TComponent*) { fldPhyZipExit(); };
-  fld1099Amt->OnExit = [this](ui::TComponent*) { fld1099AmtExit(); };
+  // The 1099 amount is an amount shown to the cent, on leaving the field and before a save.
+  SetFieldRule(*fld1099Amt, [](const std::string& typed, std::string& shown) -> std::string {
+    return FormatAmount1099(typed, shown) ? "" : "Invalid Number Entered";
+  });
   fldWebAddress->OnDblClick = [this](ui::TComponent*) { fldWebAddressDblClick(); };
   OnShow = [this](ui::TComponent*) { FormShow(); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { FormClose(); };

@@ -70,8 +70,8 @@ std::string StripTaxIdMask(std::string_view text);
 // MaskedTaxValue: a change-list value of a tax number: the mask's shape with every digit
 // hidden ("***-**-****", "**-*******"); a value without digits is shown as it is.
 std::string MaskedTaxValue(std::string_view value, std::string_view hidden);
-// FormatAmount1099: the 1099 amount as shown: "$0.00" for an empty text, else the text
-// without its first "$" and its commas read as a number and shown as currency in ten
+// FormatAmount1099: the 1099 amount as shown: "$0.00" for an empty text, else the text read
+// as a typed amount (ReadPlainNumber: no exponent) and shown as currency to the cent in ten
 // characters ("  $1,234.50"); false when it is no number.
 bool FormatAmount1099(std::string_view text, std::string& shown);
 
@@ -242,7 +242,6 @@ public:
   void fldAgentFaxKeyUp(uint16_t key);
   void fldExpireDateExit();
   void fldPhyZipExit();
-  void fld1099AmtExit();
   void fldWebAddressDblClick();
 
 private:

@@ -23,6 +23,7 @@
 #include "profiles/screens/contacts/contacts_screen.h"
 #include "profiles/screens/contacts/copy_contact_screen.h"
 #include "profiles/screens/clients/named_insured_screen.h"
+#include "profiles/screens/frame/typed_fields.h"
 #include "profiles/screens/mail/stamps_dot_com.h"
 #include "profiles/screens/codes/user_codes_screen.h"
 
@@ -297,6 +298,7 @@ void TfrmAgentProfile::btnDeleteClick() {
 }
 
 bool TfrmAgentProfile::DeleteClient() {
+  if (!TypedFieldsTaken(*this)) return false;
   if (DataFiles == nullptr) return false;
   TDataFiles& data = *DataFiles;
   const std::string agency = host_calls::GetCurrentAgency();
@@ -549,7 +551,8 @@ void TfrmAgentProfile::btnRefreshInsuredClick() {
 namespace {
 
 // PhoneKeyUp: the phone-field rule: a digit typed since entering arms it; once armed, a full
-// field moves the focus on.
+// field moves the focus on when the caret has reached its last position, as every masked
+// field of the family does (a full field typed over from its start moves on only at its end).
 void PhoneKeyUp(ui::TMaskEdit& field, bool& hit, uint16_t key, ui::TWinControl* next) {
   if (!hit && key >= '0' && key <= '9') {
     hit = true;
@@ -560,7 +563,7 @@ void PhoneKeyUp(ui::TMaskEdit& field, bool& hit, uint16_t key, ui::TWinControl* 
   const std::string text = field.Text();
   const std::string trimmed = Trim(text);
   host_calls::WriteDebugLog("T [" + text + "] S [" + trimmed + "]");
-  if (trimmed.size() == field.EditText().size()) FocusIfPossible(next);
+  if (trimmed.size() == field.EditText().size() && CaretAtLastPosition(field)) FocusIfPossible(next);
 }
 
 }  // namespace
@@ -587,18 +590,6 @@ void TfrmAgentProfile::fldPhyZipExit() {
     GetZipInfoExt(zip.substr(0, std::min<size_t>(5, zip.size())), zip.size() > 6 ? zip.substr(6, 4) : std::string(),
                   false, county);
     lblCounty->SetCaption(county);
-  });
-}
-
-void TfrmAgentProfile::fld1099AmtExit() {
-  RunGuarded("fld1099AmtExit", [&] {
-    std::string shown;
-    if (FormatAmount1099(fld1099Amt->Text(), shown)) {
-      fld1099Amt->SetText(shown);
-      return;
-    }
-    ui::ShowMessage("Invalid Number Entered");
-    FocusIfPossible(fld1099Amt);
   });
 }
 

@@ -2,7 +2,6 @@
 // The client screen's save: the checks, the "Customer" row, the audit record and the
 // extended-log entry, the seven "ap" records and the contacts that take the client's address.
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -19,12 +18,14 @@
 #include "profiles/core/data_files.h"
 #include "profiles/core/data_lookups.h"
 #include "profiles/core/export_guard.h"
+#include "profiles/core/field_rules.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
 #include "profiles/screens/clients/client_screen.h"
 #include "profiles/screens/frame/maint_screen.h"
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/screen_text.h"
+#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -51,26 +52,6 @@ void PutKey(TApImage& image, const std::string& key, bool fileNum2) {
   if (fileNum2) PutApField(image, kApKeyLength, 3, kApClient);
 }
 
-// ParseAmount: the number of an amount text: its first "$" and every "," removed, blanks
-// trimmed, "(x)" read as -x.
-bool ParseAmount(std::string_view text, double& value) {
-  std::string s(text);
-  if (const size_t dollar = s.find('$'); dollar != std::string::npos) s.erase(dollar, 1);
-  std::erase(s, ',');
-  s = Trim(s);
-  bool negative = false;
-  if (s.size() >= 2 && s.front() == '(' && s.back() == ')') {
-    negative = true;
-    s = Trim(s.substr(1, s.size() - 2));
-    if (!s.empty() && s.front() == '$') s.erase(0, 1);
-  }
-  if (s.empty()) return false;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return false;
-  if (negative) value = -value;
-  return true;
-}
-
 }  // namespace
 
 std::string StripTaxIdMask(std::string_view text) {
@@ -92,7 +73,7 @@ bool FormatAmount1099(std::string_view text, std::string& shown) {
     return true;
   }
   double value = 0;
-  if (!ParseAmount(text, value)) return false;
+  if (!ReadPlainNumber(text, value)) return false;
   const std::string digits = platform::base::FormatFloat("#,##0.00", std::fabs(value));
   std::string money = value < 0 ? "($" + digits + ")" : "$" + digits;
   if (money.size() < 10) money.insert(0, 10 - money.size(), ' ');
@@ -151,6 +132,7 @@ void TfrmAgentProfile::btnSaveClick() {
 }
 
 bool TfrmAgentProfile::Save() {
+  if (!TypedFieldsTaken(*this)) return false;
   host_calls::WriteDebugLog("TfrmAgentProfile.btnSaveClick");
   if (Trim(fldAgentName->Text()).empty()) {
     ui::ShowMessage("You must enter a name for the " + strTitleBase);
@@ -290,7 +272,7 @@ void TfrmAgentProfile::WriteColumns() {
   set("State1099", fld1099State->Text());
   set("Zip1099", fld1099Zip->Text());
   double amount = 0;
-  if (!ParseAmount(fld1099Amt->Text(), amount)) amount = 0;
+  if (!ReadPlainNumber(fld1099Amt->Text(), amount)) amount = 0;
   t.FieldByName("Amt1099").SetAsFloat(amount);
   set("PhysicalAddr1", fldPhyAdd1->Text());
   set("PhysicalAddr2", fldPhyAdd2->Text());

@@ -25,6 +25,7 @@
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/screen_record_file.h"
 #include "profiles/screens/frame/screen_text.h"
+#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -636,6 +637,7 @@ std::vector<int16_t> TfrmNIPro::RecordFiles() const {
 }
 
 bool TfrmNIPro::Save() {
+  if (!TypedFieldsTaken(*this)) return false;
   TKeywordBracket keywords;
   const std::string alpha = host_calls::vDoAlphaKey(fldInsName->Text(), 'C');
   const bool isNew = fldInsNum->Text() == kNewInsured;
@@ -738,6 +740,7 @@ void TfrmNIPro::BuildChangeList(std::string& changes) {
 }
 
 void TfrmNIPro::Delete() {
+  if (!TypedFieldsTaken(*this)) return;
   if (ui::MessageDlg(kNIDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
   TKeywordBracket keywords;
   const std::string number = InsuredNum;

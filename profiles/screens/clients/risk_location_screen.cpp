@@ -13,6 +13,7 @@
 #include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/store_run.h"
+#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -200,6 +201,7 @@ void TfrmRiskLocations::WriteColumns(int number) {
 }
 
 bool TfrmRiskLocations::Save() {
+  if (!TypedFieldsTaken(*this)) return false;
   int number = curRL_;
   TRecordSave save{
       .what = kWhat,
@@ -234,6 +236,7 @@ bool TfrmRiskLocations::Save() {
 }
 
 void TfrmRiskLocations::Delete() {
+  if (!TypedFieldsTaken(*this)) return;
   if (ui::MessageDlg(kRiskLocationDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
   TRecordDelete del{
       .what = kWhat,

@@ -17,6 +17,7 @@
 #include "profiles/screens/frame/export_frame.h"
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/store_run.h"
+#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -186,6 +187,7 @@ void TfrmAttchTags::btnSaveClick() {
 }
 
 void TfrmAttchTags::btnReplaceClick() {
+  if (!TypedFieldsTaken(*this)) return;
   const std::string description = edtReplace->Text();
   if (Trim(description).empty()) {
     ui::MessageDlg(kTagsNoDescription, ui::mtError, ui::mbOK, ui::mrOk);
@@ -212,6 +214,7 @@ void TfrmAttchTags::btnReplaceClick() {
 }
 
 void TfrmAttchTags::btnDeleteClick() {
+  if (!TypedFieldsTaken(*this)) return;
   if (ui::MessageDlg(kTagsDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo, ui::mrNo) != ui::mrYes) return;
   if (ui::MessageDlg(kTagsDeleteAgain, ui::mtConfirmation, ui::mbYesNo, ui::mrNo, ui::mrNo) != ui::mrYes) return;
   const std::string number = Trim(cbDesc->GetCurValue());

@@ -13,6 +13,7 @@
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/shown_record.h"
 #include "profiles/screens/frame/store_run.h"
+#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -186,6 +187,7 @@ TSaveEnd TStatusCodeForm::SaveCode(bool answeredYes) {
 }
 
 bool TStatusCodeForm::WriteShown(const std::string& code) {
+  if (!TypedFieldsTaken(*this)) return false;
   platform::pvdb::TPvTable* table = Table();
   if (table == nullptr || !table->Active()) {
     RefuseWrite(std::string(kSaveStatusError) + "the table is not open");
@@ -218,6 +220,7 @@ bool TStatusCodeForm::WriteShown(const std::string& code) {
 }
 
 void TStatusCodeForm::DeleteCurrent() {
+  if (!TypedFieldsTaken(*this)) return;
   const std::string code = CodeFromField();
   if (code.empty()) {
     ui::MessageDlg(kBlankCodeRefused, ui::mtError, ui::mbOK, ui::mrOk);

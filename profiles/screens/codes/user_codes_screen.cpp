@@ -23,6 +23,7 @@
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/shown_record.h"
 #include "profiles/screens/frame/store_run.h"
+#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -345,6 +346,7 @@ TSaveEnd TfrmUserCodes::SaveCode(bool answeredYes) {
 }
 
 bool TfrmUserCodes::WriteCode(const std::string& typed, const std::string& stored) {
+  if (!TypedFieldsTaken(*this)) return false;
   const std::string agency = host_calls::GetCurrentAgency();
   platform::pvdb::TPvTable& table = Codes();
   const size_t width = static_cast<size_t>(Kind().codeLength);
@@ -396,6 +398,7 @@ bool TfrmUserCodes::WriteCode(const std::string& typed, const std::string& store
 }
 
 void TfrmUserCodes::Delete() {
+  if (!TypedFieldsTaken(*this)) return;
   const std::string code = Trim(fldCode->Text());
   std::string stored;
   if (code.empty() || TakeTypedCode(code, false, stored) != TSaveEnd::kSaved) return;

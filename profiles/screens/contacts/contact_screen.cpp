@@ -13,6 +13,7 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/screen_parts.h"
+#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -326,6 +327,7 @@ bool TContactScreen::WriteContact(TStoreRun& run, bool onFile, bool isNew, std::
 }
 
 bool TContactScreen::Save() {
+  if (!TypedFieldsTaken(*this)) return false;
   const std::string name = kind_.trimmedName ? Trim(fldName->Text()) : fldName->Text();
   const std::string alpha = host_calls::vDoAlphaKey(name, 'P').substr(0, kAlphaCodeWidth);
   const std::string changes = ChangeText();
@@ -372,6 +374,7 @@ bool TContactScreen::Save() {
 }
 
 void TContactScreen::btnDeleteClick() {
+  if (!TypedFieldsTaken(*this)) return;
   if (ui::MessageDlg(kContactDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
   // The keyword bracket opens once the contact is found and is closed whatever happens.
   std::optional<TContactKeywords> keywords;

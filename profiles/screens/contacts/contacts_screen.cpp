@@ -16,6 +16,7 @@
 #include "profiles/core/data_paths.h"
 #include "profiles/core/export_guard.h"
 #include "profiles/core/ext_ap_items.h"
+#include "profiles/core/field_rules.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
 #include "profiles/core/profile_records.h"
@@ -163,14 +164,17 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : TContactScreen(owner, kClien
       Control<&F::cbSmokes>("cbSmokes", "", {.dropDownList = true, .items = {"No", "Yes", ""}}),
       Control<&F::fldOccupation>("fldOccupation", "", {.maxLength = 40}),
       Control<&F::fldEmployer>("fldEmployer", "", {.maxLength = 40}),
-      Control<&F::fldIncome>("fldIncome", "", {}, {{ceExit, [](F& f) { f.AmountExit(f.fldIncome); }}}),
-      Control<&F::fldNetWorth>("fldNetWorth", "", {}, {{ceExit, [](F& f) { f.AmountExit(f.fldNetWorth); }}}),
+      Control<&F::fldIncome>("fldIncome", ""),
+      Control<&F::fldNetWorth>("fldNetWorth", ""),
       Control<&F::cbContactType>("cbContactType", "", {.dropDownList = true, .hidden = true}),
       Control<&F::ckPrimary>("ckPrimary", "Primary"),
       Control<&F::ckAccounting>("ckAccounting", "Accounting"),
       Control<&F::edtSalutation>("edtSalutation", "Salutation", {.maxLength = 50}),
   };
   BuildControls(*this, d, kDetailsAfterStatus);
+  for (TAutoAdvanceEdit* amount : {fldIncome, fldNetWorth}) {
+    SetFieldRule(*amount, [this](const std::string& typed, std::string& shown) { return AmountRule(typed, shown); });
+  }
   static const char* userNames[] = {"edtUser1", "edtUser2", "edtUser3", "edtUser4", "edtUser5", "edtUser6"};
   static const char* userHints[] = {"User Defined 1", "User Defined 2", "User Defined 3",
                                     "User Defined 4", "User Defined 5", "User Defined 6"};
@@ -558,17 +562,13 @@ void TfrmContacts::cbActiveStatueChange() {
   }
 }
 
-void TfrmContacts::AmountExit(TAutoAdvanceEdit* edit) {
-  std::string text = edit->Text();
-  if (Trim(text).empty()) text = "$0.00";
+std::string TfrmContacts::AmountRule(const std::string& typed, std::string& shown) const {
+  const std::string text = Trim(typed).empty() ? "$0.00" : typed;
   host_calls::WriteDebugLog("Text entered [" + text + "]");
   double value = 0;
-  if (!platform::base::TryStrToFloat(Trim(StripCurrencyText(text)), value)) {
-    ui::ShowMessage(kBadDollarAmount);
-    FocusIfPossible(edit);
-    return;
-  }
-  edit->SetText(FmtCurrency(value));
+  if (!ReadPlainNumber(text, value)) return std::string(kBadDollarAmount);
+  shown = FmtCurrency(value);
+  return "";
 }
 
 // --- Toolbar ---------------------------------------------------------------------------------

@@ -133,7 +133,10 @@ public:
   void btnEnrollClick();
   void RzToolButton1Click();
   void cbActiveStatueChange();
-  void AmountExit(TAutoAdvanceEdit* edit);
+  // AmountRule: the rule of the income and net-worth fields (field_rules.h): an empty text is
+  // $0.00; a typed amount (no exponent) is shown as currency to the cent; anything else is
+  // refused with "You must enter a valid dollar amount".
+  std::string AmountRule(const std::string& typed, std::string& shown) const;
 
 private:
   void Created() override;

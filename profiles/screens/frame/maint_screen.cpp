@@ -23,6 +23,7 @@
 #include "profiles/screens/frame/screen_text.h"
 #include "profiles/screens/frame/shown_record.h"
 #include "profiles/screens/frame/store_run.h"
+#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -581,6 +582,7 @@ void TMaintScreen::btnDeleteClick() {
       ShowNotAuthorized(k_.deleteRefused);
       return;
     }
+    if (!TypedFieldsTaken(*this)) return;
     // A number typed but not yet taken: take it first, as leaving the field would.
     if (TakeTypedNumber()) return;
     if (ui::MessageDlg(k_.deleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
@@ -635,6 +637,8 @@ TMaintScreen::TSaveEnd TMaintScreen::Save() {
   constexpr TSaveEnd kNotSaved = TSaveEnd::kNotSaved;
   ui::ProcessMessages();
   if (!apFile_.IsOpen()) return kNotSaved;  // Save is off; a save question's Yes writes nothing either
+  // No field is read before each has taken what was typed in it.
+  if (!TypedFieldsTaken(*this)) return kNotSaved;
   const std::string padded = NormalisedNumber();
   if (Trim(padded).empty()) {
     ui::ShowMessage(k_.noNumber);

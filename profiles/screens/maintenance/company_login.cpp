@@ -11,6 +11,7 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/store_run.h"
+#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -198,6 +199,7 @@ void TfrmAddLogin::btnOkayClick() {
 }
 
 bool TfrmAddLogin::fSave(std::string_view oper, std::string_view userId, std::string_view password) {
+  if (!TypedFieldsTaken(*this)) return false;
   platform::pvdb::TPvTable& table = Logins();
   if (!table.Active() && !PVTableOpen(table, kLoginTableName)) return false;
   const std::string key = OperKey(oper);
@@ -241,6 +243,7 @@ bool TfrmAddLogin::fSave(std::string_view oper, std::string_view userId, std::st
 
 void TfrmAddLogin::btnDeleteClick() {
   RunGuarded("btnDeleteClick", [&] {
+    if (!TypedFieldsTaken(*this)) return;
     // An operator typed but not yet left: its login is filled in first; the person deletes what
     // they see.
     if (!Trim(apPrd->Text()).empty() && OperKey(apPrd->Text()) != shownOper_) {

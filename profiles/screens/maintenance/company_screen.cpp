@@ -17,6 +17,7 @@
 #include "profiles/core/data_files.h"
 #include "profiles/core/data_paths.h"
 #include "profiles/core/export_guard.h"
+#include "profiles/core/field_rules.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/rights.h"
 #include "profiles/core/show_dispatch.h"
@@ -181,16 +182,9 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : TMaintScreen(owner, kCompanyScre
   };
   BuildControls(*this, tabInfo, kInfo);
   edtAgyCom->OnExit = [this](ui::TComponent*) { edtAgyComExit(); };
-  // A commission that is no amount is refused where it is typed, never taken as 0.000%.
-  edtAgyCom->TextRule = [](const std::string& text) -> std::string {
-    bool valid = false;
-    try {
-      (void)host_calls::StringToAmount(text, valid);
-    } catch (const std::exception&) {
-      valid = false;
-    }
-    return valid || Trim(text).empty() ? "" : "\"" + text + "\" refused: the field takes a number";
-  };
+  // A commission is a percentage typed as a plain number (no exponent) from 0 to 100: anything
+  // else is refused where it is typed and before a save, never taken as 0.000% or 100,000%.
+  edtAgyCom->TextRule = InRangeRule(0, 100);
   edtNAIC->SetAdvanceTo(edtNYIDCode);
   edtNYIDCode->SetAdvanceTo(btnCommission);
   btnNYIDCodeLookup->SetVisible(false);
@@ -623,16 +617,6 @@ void TfrmCmpPro::edtAgyComExit() {
 }
 
 // --- Saving -----------------------------------------------------------------------------------
-
-bool TfrmCmpPro::ValidateForSave() {
-  // A commission that is no number is refused before anything is written (a blank one is 0).
-  bool commissionValid = false;
-  (void)host_calls::StringToAmount(edtAgyCom->Text(), commissionValid);
-  if (commissionValid || Trim(edtAgyCom->Text()).empty()) return true;
-  ui::ShowMessage("Invalid Number Entered");
-  FocusIfPossible(edtAgyCom);
-  return false;
-}
 
 void TfrmCmpPro::WriteColumns(TPvTable& t, const std::string&) {
   const std::string typed = apCmp->Text();

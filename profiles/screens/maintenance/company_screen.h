@@ -166,7 +166,6 @@ private:
   void PrepareTables() override;
   bool RefuseLocated() override;
   void LoadFields(platform::pvdb::TPvTable& table) override;
-  bool ValidateForSave() override;
   void WriteColumns(platform::pvdb::TPvTable& table, const std::string& alpha) override;
   void FillApFields(TApImage& image) override;
   void StoreExtraFields() override;

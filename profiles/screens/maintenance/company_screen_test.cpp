@@ -226,13 +226,19 @@ TEST_F(CompanyScreenTest, LoadDefaultsParentsAndSubsidiaries) {
 }
 
 // The commission field shows an amount as it is left; a grouped amount is read with "." as
-// the decimal point. A text that is no amount is refused there, with the refusal line: the
-// focus and the text stay until it is corrected.
+// the decimal point. A text that is no plain number (an exponent included) or a percentage
+// over 100 is refused there, with the refusal line: the focus and the text stay until it is
+// corrected.
 TEST_F(CompanyScreenTest, CommissionField) {
+  constexpr const char* kNoNumber = "refused: the field takes a number";
+  constexpr const char* kOver100 = "refused: the field takes a number from 0 to 100";
   struct Case {
     const char* typed;
-    const char* shown;  // "": refused
-  } cases[] = {{"12.5", "12.500%"}, {"abc", ""}, {"7x", ""}, {"1,234.5%", "1,234.500%"}};
+    const char* shown;  // "": refused with refusal
+    const char* refusal = nullptr;
+  } cases[] = {{"12.5", "12.500%"},        {"abc", "", kNoNumber},       {"7x", "", kNoNumber},
+               {"1e5", "", kNoNumber},     {"1,234.5%", "", kOver100},   {"-3", "", kOver100},
+               {"99.5%", "99.500%"}};
   script_.ExpectForm(kScreen, [&](TForm& f) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.typed);
@@ -243,15 +249,15 @@ TEST_F(CompanyScreenTest, CommissionField) {
       } else {
         EXPECT_EQ(f.ActiveControl(), &ui::FindControl(f, "edtAgyCom"));
         EXPECT_EQ(Text(f, "edtAgyCom"), c.typed);
-        EXPECT_EQ(script_.LastRefusal(), "\"" + std::string(c.typed) + "\" refused: the field takes a number");
+        EXPECT_EQ(script_.LastRefusal(), "\"" + std::string(c.typed) + "\" " + c.refusal);
       }
     }
     UserClick(f, "btnSave");
     UserClick(f, "RzToolButton11");
   });
   EXPECT_EQ(Show("ShowCmpProfile", "007"), ui::mrCancel);
-  EXPECT_EQ(Row("007", {"AgyCommision"}), std::vector<std::string>{"1234.5"});
-  EXPECT_EQ(host::GetExtraField("0030312", "7"), "1,234.500");
+  EXPECT_EQ(Row("007", {"AgyCommision"}), std::vector<std::string>{"99.5"});
+  EXPECT_EQ(host::GetExtraField("0030312", "7"), "99.500");
 }
 
 // A commission typed and saved without leaving the field is stored as typed: 12.5 in the row

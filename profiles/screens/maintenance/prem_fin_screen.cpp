@@ -20,6 +20,7 @@
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/screen_text.h"
 #include "profiles/screens/frame/store_run.h"
+#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -295,6 +296,7 @@ bool TfrmPremFin::ReplaceTiers(TStoreRun& run, const std::string& company, const
 }
 
 bool TfrmPremFin::SaveRates() {
+  if (!TypedFieldsTaken(*this)) return false;
   platform::pvdb::TPvTable* t = DataFiles == nullptr ? nullptr : &DataFiles->pvtRateTbl;
   const std::vector<TRateTier> tiers = Tiers();
   const bool asDefaults = chkDefaults->Checked();

@@ -11,6 +11,7 @@
 #include "profiles/core/audit_records.h"
 #include "profiles/core/data_lookups.h"
 #include "profiles/core/data_paths.h"
+#include "profiles/core/field_rules.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/rights.h"
 #include "profiles/screens/frame/change_walk.h"
@@ -123,6 +124,8 @@ TfrmPrdProfile::TfrmPrdProfile(ui::TComponent* owner) : TMaintScreen(owner, kPro
   edtCommission->IntegerOnly = false;
   edtCommission->DisplayFormat = "0.000%;(,0.000%)";
   edtCommission->SetValue(0);
+  // A default commission is a percentage from 0 to 100, on leaving the field and on Save.
+  edtCommission->TextRule = InRangeRule(0, 100);
   edtCommission->OnChange = [this](ui::TComponent*) { SetNeedToSave(); };
   edtPrdName = MakeNameEdit("edtPrdName");
   edtPrdName->SetMaxLength(50);

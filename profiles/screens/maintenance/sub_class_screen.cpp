@@ -17,6 +17,7 @@
 #include "profiles/core/kettrel_loader.h"
 #include "profiles/core/rights.h"
 #include "profiles/core/show_dispatch.h"
+#include "profiles/screens/frame/typed_fields.h"
 #include "profiles/screens/maintenance/copy_sub_screen.h"
 #include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/export_frame.h"
@@ -209,6 +210,7 @@ bool TfrmSubClass::ShowTypedSubClass() {
 }
 
 bool TfrmSubClass::SaveCurrent() {
+  if (!TypedFieldsTaken(*this)) return false;
   host_calls::WriteDebugLog("TfrmSubClass.SaveCurrent");
   if (ShowTypedSubClass()) return false;
   SubClassNum = host_calls::RightJust(platform::base::StoredCode(fldNumber->Text(), kItemWidth), static_cast<int32_t>(kItemWidth));
@@ -383,6 +385,7 @@ void TfrmSubClass::CreateNew() {
 }
 
 void TfrmSubClass::DeleteCurrent() {
+  if (!TypedFieldsTaken(*this)) return;
   if (!DelSec) return;
   // A number typed but not yet left that names another stored subclass shows it: the person
   // deletes what they see.

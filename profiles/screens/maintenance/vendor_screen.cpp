@@ -7,6 +7,7 @@
 #include "profiles/core/audit_records.h"
 #include "profiles/core/data_lookups.h"
 #include "profiles/core/data_paths.h"
+#include "profiles/core/field_rules.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/rights.h"
 #include "profiles/screens/frame/export_frame.h"
@@ -130,6 +131,12 @@ TfrmVend::TfrmVend(ui::TComponent* owner) : TMaintScreen(owner, kVendorScreen) {
   d1099Amt = Make<ui::TNumericEdit>("d1099Amt", "1099 Override Amount");
   d1099Amt->IntegerOnly = false;
   d1099Amt->DisplayFormat = "$,0.00;($,0.00)";
+  // The amount is stored as the field shows it, to the cent, also when Save comes before the
+  // field is left.
+  SetFieldRule(*d1099Amt, [this](const std::string&, std::string& shown) {
+    shown = d1099Amt->FormatValue(d1099Amt->Value());
+    return std::string();
+  });
   cbBillingMethod = MakeValueList("cbBillingMethod", "Balance Method", {{"Open Item", "O"}, {"Balance Forward", "B"}});
   cbOrganization =
       MakeValueList("cbOrganization", "Organization", {{"Corporation", "C"}, {"Partnership", "P"}, {"Individual", "I"}});

@@ -1,0 +1,24 @@
+// File: profiles/screens/frame/typed_fields.h
+// The step every save and delete of a record screen begins with, whichever key or button
+// started it: each field typed into takes its text by its own rule before anything reads it.
+//
+//   bool TfrmBank::Save() {
+//     if (!TypedFieldsTaken(*this)) return false;   // told; the fields keep what was typed
+//     ...
+//
+// Callers: the record screens, on the user-interface thread.
+#pragma once
+
+#include "platform/ui/forms.h"
+
+namespace profiles {
+
+// TypedFieldsTaken: every field typed into takes its text as leaving it would, the focused
+// one first: its platform rule (a mask half filled, a date that is none, a text its TextRule
+// refuses: refused with the platform's reason), then its own rule where it has one
+// (field_rules.h: a refusal shows the field's message in a box; a taken amount is shown as it
+// will be stored). False at the first refusal: that field keeps its text and takes the focus,
+// and the save or delete must read and store nothing.
+bool TypedFieldsTaken(platform::ui::TForm& screen);
+
+}  // namespace profiles
