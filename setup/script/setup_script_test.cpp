@@ -400,7 +400,7 @@ TEST_F(SetupScriptTest, ScriptThatIsNoFileOrTooLongIsNotRead) {
     RunState& run = runInForce.run;
     run.paths.source = source;
     ExpectFatal("Cannot locate the setup.lst file. Setup cannot continue.");
-    LoadSetupScript(run.options, run.paths, run.kit, run.outcome, {});
+    LoadSetupScript(run.options, run.paths, run.kit, run.outcome, {}, RunWindows());
     EXPECT_TRUE(Logged(logged));
     EXPECT_TRUE(run.kit.scriptLines.empty());
     platform::ui::Application().ResetTerminated();
