@@ -197,6 +197,7 @@ void TfrmAttchTags::btnReplaceClick() {
       .what = "Tag",
       .locate = [&] { return LocateAttachTag(Agency(), number); },
       .conflict = [&](bool onFile) { return ShownConflict(number, onFile); },
+      .database = tags.DatabaseName(),
       .write =
           [&](TStoreRun& run, bool onFile) {
             // Only a tag on file is replaced; one gone meanwhile has been refused above.
@@ -218,6 +219,7 @@ void TfrmAttchTags::btnDeleteClick() {
       .what = "Tag",
       .locate = [&] { return LocateAttachTag(Agency(), number); },
       .conflict = [&] { return ShownConflict(number, true); },
+      .database = DataFiles->pvtAttachTags.DatabaseName(),
       .write = [&](TStoreRun& run) { return DeleteRowIn(run, DataFiles->pvtAttachTags, "Tag"); },
       .done = [&] { ResetScreen(); },
   };

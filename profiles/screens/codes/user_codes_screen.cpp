@@ -355,7 +355,7 @@ bool TfrmUserCodes::WriteCode(const std::string& typed, const std::string& store
     code = shownCode_;
   }
   const std::string what(Kind().caption);
-  const std::string refusal = "Error saving " + what + ": ";
+  const std::string refusal = RefusalText(what, "saved", "");
   TRecordSave save{
       .what = what,
       .locate = [&] { return found; },
@@ -366,6 +366,7 @@ bool TfrmUserCodes::WriteCode(const std::string& typed, const std::string& store
             return false;
           },
       .conflict = [&](bool onFile) { return shown_.Conflict(table, ShownKey(code), onFile); },
+      .database = table.DatabaseName(),
       .write =
           [&](TStoreRun& run, bool onFile) {
             return PostRowIn(
@@ -402,6 +403,7 @@ void TfrmUserCodes::Delete() {
       .what = what,
       .locate = [&] { return LocateCode(code, stored); },
       .conflict = [&] { return shown_.Conflict(Codes(), ShownKey(stored), true); },
+      .database = Codes().DatabaseName(),
       .write = [&](TStoreRun& run) { return DeleteRowIn(run, Codes(), what); },
   };
   if (!RunRecordDelete(del) && !stored.empty()) return;  // refused: the screen stays

@@ -79,6 +79,15 @@ std::string ExtApImage(const rExtApRec& rec);
                                          const std::function<void(const std::string& number, rExtApRec&)>& fill,
                                          std::string& number);
 
+// ClaimContactIn: ClaimContactNumber as a part of run: the row posted in table (locateRow finds
+// it again by its number) and the record inserted are taken back with the rest of the run.
+[[nodiscard]] int16_t ClaimContactIn(TStoreRun& run, platform::pvdb::TPvTable& table, const NextItemNumber& next,
+                                     const std::function<bool(const std::string& number)>& postRow,
+                                     const std::function<bool(const std::string& number)>& locateRow,
+                                     int16_t extApHandle,
+                                     const std::function<void(const std::string& number, rExtApRec&)>& fill,
+                                     std::string& number);
+
 // ClientContactNumbering: the numbering of a new client contact for ClaimContactNumber:
 // GetNextContactNumber of the client (the first number without a row), but never a number
 // at or below one this claim already tried (the record file held it, so its row was taken

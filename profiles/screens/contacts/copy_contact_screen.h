@@ -33,6 +33,7 @@
 #include "profiles/core/ap_number.h"
 #include "profiles/core/profile_records.h"
 #include "profiles/screens/frame/screen_record_file.h"
+#include "profiles/screens/frame/store_run.h"
 
 namespace profiles {
 
@@ -41,6 +42,8 @@ inline constexpr std::string_view kSelectDifferent = "You must select a differen
 // What Copy says of ticked rows it could not copy (each named below it, with why).
 inline constexpr std::string_view kContactsNotCopied = "These contacts were not copied:";
 inline constexpr std::string_view kDriversNotCopied = "These drivers were not copied:";
+// Why a copy into a client another workstation deleted meanwhile is refused.
+inline constexpr std::string_view kClientGone = "its client was deleted by another user";
 
 class TfrmCopyContact final : public platform::ui::TForm {
 public:
@@ -88,12 +91,21 @@ private:
   // ClearList: no candidates listed (a changed or refused client number).
   void ClearList();
   void CopyClick();
+  // WriteContact: one new contact of strCopyToClient through the frame's save: refused when
+  // the client is gone; false when refused or failed (told, nothing of it stored).
   bool WriteContact(const TNewContact& contact);
+  // WriteContactIn: the writes of that save: the row and the record under the next free
+  // number (number set), then the client's extra fields.
+  bool WriteContactIn(TStoreRun& run, const TNewContact& contact, const std::string& agency,
+                      const std::string& client, const std::string& alpha, std::string& number);
+  // ClientOnFile: the client's "ap" record is on file.
+  bool ClientOnFile(const std::string& agency, const std::string& client) const;
   void ReleaseResources();
 
   // The client whose candidates the list shows, as its number was typed ("" when none):
   // Copy reads the ticked rows from it, whatever the number field holds by then.
   std::string listedClient_;
+  TScreenRecordFile apFile_;
   TScreenRecordFile extApFile_;
   bool dataAcquired_ = false;
 };

@@ -160,6 +160,10 @@ struct TRecordSave {
   // files (one each) the writes go to, locked before the conflict is looked for.
   std::string database = {};
   std::vector<int16_t> recordFiles = {};
+  // noLocks: a run that names no store to lock (neither database nor recordFiles) says here
+  // why it needs none; one that names none without saying so is refused as a fault of the
+  // screen, nothing written.
+  std::string_view noLocks = {};
   // write: every write of the save in order, each through the run; false when one failed
   // (the person told).
   std::function<bool(TStoreRun& run, bool onFile)> write = {};
@@ -181,6 +185,7 @@ struct TRecordDelete {
   std::function<std::string()> conflict = {};  // why it may not be deleted
   std::string database = {};                    // the stores locked, as TRecordSave's
   std::vector<int16_t> recordFiles = {};
+  std::string_view noLocks = {};                // why a run naming no store needs no lock
   std::function<bool(TStoreRun& run)> write = {};  // every delete and follow-on write
   std::function<void()> audit = {};
   std::function<void()> done = {};

@@ -207,6 +207,7 @@ bool TfrmAddLogin::fSave(std::string_view oper, std::string_view userId, std::st
       // Only the login as filled in is written: one changed, deleted or added by another
       // workstation since is refused.
       .conflict = [&](bool onFile) { return shown_.Conflict(table, key, onFile); },
+      .database = table.DatabaseName(),
       .write =
           [&](TStoreRun& run, bool onFile) {
             return PostRowIn(
@@ -227,7 +228,7 @@ bool TfrmAddLogin::fSave(std::string_view oper, std::string_view userId, std::st
                   put("UserID", userId);
                   put("Password", password);
                 },
-                "AddCmpLogin.Database Error: ");
+                "Login was not saved: ");
           },
       .done =
           [&](bool) {
@@ -254,6 +255,7 @@ void TfrmAddLogin::btnDeleteClick() {
         .what = "Login",
         .locate = [&] { return LocateLogin(apPrd->Text()); },
         .conflict = [&] { return shown_.Conflict(table, key, true); },
+        .database = table.DatabaseName(),
         .write = [&](TStoreRun& run) { return DeleteRowIn(run, table, "Login"); },
         .done =
             [&] {
