@@ -104,6 +104,21 @@ protected:
     EXPECT_EQ(TfrmCopyContact::Run(nullptr, "    18", "", "", 'C', &last), ui::mrOk);
     return last;
   }
+  // ExpectCancelledWithNothingCopied: the dialog for client 18, scripted by the caller, ends
+  // cancelled, and nothing of a copy to it stays: no contact 2 (row, record), no log entry, no
+  // extra field of it.
+  void ExpectCancelledWithNothingCopied() {
+    std::string last;
+    EXPECT_EQ(TfrmCopyContact::Run(nullptr, "    18", "", "", 'C', &last), ui::mrCancel);
+    EXPECT_EQ(last, "");
+    EXPECT_EQ(ContactCount("18"), 2);
+    EXPECT_TRUE(Contact("18", "2", {"Name"}).empty());
+    EXPECT_EQ(ExtApRecord("00801    18     200"), "");
+    EXPECT_TRUE(host::ReadExtendedLog().empty());
+    Machine().ClearFaults();
+    EXPECT_EQ(Field("0010370", "18"), std::nullopt);
+    EXPECT_EQ(Field("0010472", "18"), std::nullopt);
+  }
   static std::optional<std::string> Field(const char* code, const char* client) {
     return host::GetExtraField(code, client);
   }
@@ -418,15 +433,7 @@ TEST_F(CopyContactTest, AFailedRecordWriteKeepsNothingOfTheCopy) {
     ui::UserClick(f, "btnCancel");
   });
   script_.ExpectForm("Fatal Error", [](TForm& f) { ui::UserClick(f, "btnOK"); });
-  std::string last;
-  EXPECT_EQ(TfrmCopyContact::Run(nullptr, "    18", "", "", 'C', &last), ui::mrCancel);
-  EXPECT_EQ(last, "");
-  EXPECT_EQ(ContactCount("18"), 2);
-  EXPECT_TRUE(Contact("18", "2", {"Name"}).empty());
-  EXPECT_EQ(ExtApRecord("00801    18     200"), "");
-  EXPECT_TRUE(host::ReadExtendedLog().empty());
-  EXPECT_EQ(Field("0010370", "18"), std::nullopt);
-  EXPECT_EQ(Field("0010472", "18"), std::nullopt);
+  ExpectCancelledWithNothingCopied();
 }
 
 // A copied contact is stored whole with the client's extra fields or not at all: with the
@@ -444,15 +451,7 @@ TEST_F(CopyContactTest, ACopyThatCannotBeStoredWholeIsRefusedAndKeepsNothing) {
        "the extra field 0010370 could not be written"},
       {"client deleted elsewhere",
        [] {
-         const int32_t h = KettrelOapi();
-         ASSERT_EQ(btrOpen(h, "", ApPath().c_str(), 1, 1, 0), 0);
-         std::string buffer(160, '\0');
-         std::string key = platform::host::agency::AgencyData::ApKeyOf(platform::host::agency::kClient, "01", "18");
-         int32_t len = 160;
-         ASSERT_EQ(btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0), 0);
-         ASSERT_EQ(btrDelete(h), 0);
-         btrClose(h);
-         btrDestroy(h);
+         DeleteApRecordElsewhere(platform::host::agency::AgencyData::ApKeyOf(platform::host::agency::kClient, "01", "18"));
        },
        kClientGone.data()},
   };
@@ -468,16 +467,7 @@ TEST_F(CopyContactTest, ACopyThatCannotBeStoredWholeIsRefusedAndKeepsNothing) {
       ui::UserClick(f, "btnCancel");
     });
     script_.ExpectBox(std::string("Contact Mary Smith was not saved: ") + c.why, ui::mrOk);
-    std::string last;
-    EXPECT_EQ(TfrmCopyContact::Run(nullptr, "    18", "", "", 'C', &last), ui::mrCancel);
-    EXPECT_EQ(last, "");
-    EXPECT_EQ(ContactCount("18"), 2);
-    EXPECT_TRUE(Contact("18", "2", {"Name"}).empty());
-    EXPECT_EQ(ExtApRecord("00801    18     200"), "");
-    EXPECT_TRUE(host::ReadExtendedLog().empty());
-    Machine().ClearFaults();
-    EXPECT_EQ(Field("0010370", "18"), std::nullopt);
-    EXPECT_EQ(Field("0010472", "18"), std::nullopt);
+    ExpectCancelledWithNothingCopied();
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,22 @@ protected:
     return ExtApRecord(AgencyData::ExtApKeyOf(platform::host::agency::kSubClass, agency, cls, number));
   }
   static Rows SubClasses(const std::string& agency) { return TableRows("SubClass", agency, {"ClsNum", "Number", "Name"}); }
+  // ExpectCopyInto002: the Homeowners screen (class 002) opens the copy dialog, where a person
+  // copies class 001 into it and answers Yes; during runs before OK is pressed (the boxes the
+  // copy shows, another workstation's doing).
+  void ExpectCopyInto002(const std::function<void()>& during) {
+    script_.ExpectForm(kHome, [](TForm& f) {
+      ui::UserClick(f, "btnCopy");
+      ui::UserClick(f, "btnExit");
+    });
+    script_.ExpectForm(kCopy, [this, during](TForm& f) {
+      ui::UserType(f, "ApNumber1", "001");
+      ui::UserClick(f, "ExtApNum1");
+      script_.ExpectBox(std::string(kCopyOverwriteQuestion), ui::mrYes);
+      during();
+      ui::UserClick(f, "btnOk");
+    });
+  }
   // PutRecord: a stored record replaced by bytes (through libKettrel).
   static void PutRecord(const std::string& key, const std::string& bytes) {
     const int32_t h = KettrelOapi();
@@ -345,16 +362,7 @@ TEST_F(SubClassTest, CopyFillsTheClass) {
   AgencyData more;
   more.Item(platform::host::agency::kSubClass, "01", "002", "2", "Old Name That Is Long");
   Build(more);
-  script_.ExpectForm(kHome, [this](TForm& f) {
-    ui::UserClick(f, "btnCopy");
-    ui::UserClick(f, "btnExit");
-  });
-  script_.ExpectForm(kCopy, [this](TForm& f) {
-    ui::UserType(f, "ApNumber1", "001");
-    ui::UserClick(f, "ExtApNum1");
-    script_.ExpectBox(std::string(kCopyOverwriteQuestion), ui::mrYes);
-    ui::UserClick(f, "btnOk");
-  });
+  ExpectCopyInto002([] {});
   EXPECT_EQ(ShowSub("002", ""), 1);
   Rows rows = SubClasses("01");
   EXPECT_NE(std::find(rows.begin(), rows.end(), std::vector<std::string>{"  2", "     1", "Private Passenger"}),
@@ -429,16 +437,8 @@ TEST_F(SubClassTest, ACopiedSubclassWhoseRecordFailsLeavesNothing) {
   Build(more);
   // Subclass 1 is on file under 002 (its record is updated); 2 is new there (inserted).
   Machine().AddFault("recordfail", host::IndexEntry("extap"), "insert:2");
-  script_.ExpectForm(kHome, [](TForm& f) {
-    ui::UserClick(f, "btnCopy");
-    ui::UserClick(f, "btnExit");
-  });
-  script_.ExpectForm(kCopy, [this](TForm& f) {
-    ui::UserType(f, "ApNumber1", "001");
-    ui::UserClick(f, "ExtApNum1");
-    script_.ExpectBox(std::string(kCopyOverwriteQuestion), ui::mrYes);
+  ExpectCopyInto002([this] {
     script_.ExpectBoxContaining("Subclass 2 was not saved: Error 2 inserting sub class record", ui::mrOk);
-    ui::UserClick(f, "btnOk");
   });
   EXPECT_EQ(ShowSub("002", "1"), 1);
   Rows under002;
@@ -457,26 +457,10 @@ TEST_F(SubClassTest, ACopiedSubclassWhoseRecordFailsLeavesNothing) {
 // its first subclass and ends there: nothing is copied.
 TEST_F(SubClassTest, ACopyIntoAClassDeletedElsewhereIsRefused) {
   const Rows before = SubClasses("01");
-  script_.ExpectForm(kHome, [](TForm& f) {
-    ui::UserClick(f, "btnCopy");
-    ui::UserClick(f, "btnExit");
-  });
-  script_.ExpectForm(kCopy, [this](TForm& f) {
-    ui::UserType(f, "ApNumber1", "001");
-    ui::UserClick(f, "ExtApNum1");
+  ExpectCopyInto002([this] {
     // The other workstation deletes class 002's "ap" record.
-    const int32_t h = KettrelOapi();
-    ASSERT_EQ(btrOpen(h, "", ApPath().c_str(), 1, 1, 0), 0);
-    std::string buffer(160, '\0');
-    std::string key = AgencyData::ApKeyOf(platform::host::agency::kClass, "01", "002");
-    int32_t len = 160;
-    ASSERT_EQ(btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0), 0);
-    ASSERT_EQ(btrDelete(h), 0);
-    btrClose(h);
-    btrDestroy(h);
-    script_.ExpectBox(std::string(kCopyOverwriteQuestion), ui::mrYes);
+    DeleteApRecordElsewhere(AgencyData::ApKeyOf(platform::host::agency::kClass, "01", "002"));
     script_.ExpectBox("Subclass 1 was not saved: " + std::string(kCopyClassGone), ui::mrOk);
-    ui::UserClick(f, "btnOk");
   });
   EXPECT_EQ(ShowSub("002", ""), 1);
   EXPECT_EQ(SubClasses("01"), before);
