@@ -38,6 +38,7 @@
 #include "profiles/screens/maintenance/department_screen.h"
 #include "profiles/screens/maintenance/gl_screen.h"
 #include "profiles/screens/maintenance/producer_screen.h"
+#include "profiles/screens/maintenance/sub_class_screen.h"
 #include "profiles/screens/maintenance/transaction_screen.h"
 #include "profiles/screens/maintenance/vendor_screen.h"
 #include "testkit/stock_sqlite.h"
@@ -535,6 +536,7 @@ std::vector<TRecordCase> Cases() {
                    // The subclass table of the risk definitions follows the record.
                    .postRefused = "Subclass was not saved: the subclass table did not take it",
                    .codeField = "fldNumber",
+                   .typedCodeQuestion = kSubClassSaveQuestion.data(),
                    .changeElsewhere =
                        [](const std::string& text) {
                          static std::string name;
@@ -1477,7 +1479,8 @@ TEST_P(MaintRulesTest, TheCurrentAgencyIsTheScreensAgency) {
   EXPECT_TRUE(host::ReadErrorLog().empty());
 }
 
-// A delete the table refuses is shown to the person and logged with 76; the profile stays.
+// A delete the table refuses is shown to the person as the screen's refusal and logged with
+// 76; the profile stays.
 TEST_P(MaintRulesTest, RefusedDeleteIsShownAndLogged) {
   const TRecordCase& c = C();
   const StoreImage before = Stores();
@@ -1491,7 +1494,7 @@ TEST_P(MaintRulesTest, RefusedDeleteIsShownAndLogged) {
   script_.ExpectBoxContaining("refused the delete", ui::mrOk);
   Open();
   Machine().ClearFaults();
-  ExpectNothingWrittenSince(before, "76: btnDeleteClick: ");
+  ExpectNothingWrittenSince(before, std::string("76: ") + c.deleteRefused);
 }
 
 // The tool buttons' hints name the screen's kind as its own description words them.

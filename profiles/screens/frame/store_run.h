@@ -17,7 +17,7 @@
 //
 // The order is the same on every screen: locate the record shown, the rights, the write locks
 // of the table database and the record files (TSaveLocks: every wait falls before the first
-// write), the refusals (a record another workstation changed, deleted or added since it was
+// write; a run that names none says why in noLocks), the refusals (a record another workstation changed, deleted or added since it was
 // shown), every write (row, record files, extra fields, follow-on writes) each with its undo,
 // the commit of the table and then the record files, the audit and the screen's own end (the
 // record kept as now stored, the change flags cleared). A lock not had, a write or a commit
