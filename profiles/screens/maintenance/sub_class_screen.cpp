@@ -198,6 +198,10 @@ void TfrmSubClass::LoadScreen() {
   }
 }
 
+std::string TfrmSubClass::ShownNumberText() const {
+  return Trim(shownNum_).empty() ? std::string(kAutoSubClass) : Trim(shownNum_);
+}
+
 bool TfrmSubClass::Unsaved() const {
   return Trim(fldName->Text()) != Trim(shownName_) || Trim(fldAlphaCode->Text()) != Trim(shownAlpha_);
 }
@@ -216,8 +220,7 @@ TSaveEnd TfrmSubClass::TakeTypedSubClass() {
   const bool unsaved = another && Unsaved();
   // The question is about the subclass shown: the number field shows its number while asked,
   // and still does when the person keeps the edits.
-  const std::string shownText = Trim(shownNum_).empty() ? std::string(kAutoSubClass) : Trim(shownNum_);
-  if (unsaved) fldNumber->SetText(shownText);
+  if (unsaved) fldNumber->SetText(ShownNumberText());
   return TakeTypedCode({.namesAnother = another,
                         .unsaved = unsaved,
                         .question = kSubClassSaveQuestion,
@@ -490,8 +493,13 @@ void TfrmSubClass::NumberExit() {
   }
   if (platform::base::StoredCode(text, kItemWidth) != SubClassNum) {
     // Another stored subclass is shown after the save question; a number not on file keeps
-    // the typed number with a blank name and alpha code.
+    // the typed number with a blank name and alpha code, unsaved edits asked about first.
     if (TakeTypedSubClass() != TSaveEnd::kSaved) return;
+    if (Unsaved()) {
+      fldNumber->SetText(ShownNumberText());
+      if (!AskSaveQuestion(true, kSubClassSaveQuestion, [this] { return SaveCurrent(); })) return;
+      fldNumber->SetText(text);
+    }
     GetCurrent();
     LoadScreen();
   }

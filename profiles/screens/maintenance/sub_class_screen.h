@@ -116,6 +116,8 @@ private:
   TSaveEnd TakeTypedSubClass();
   // Unsaved: the name or alpha code differs from the subclass as shown.
   bool Unsaved() const;
+  // ShownNumberText: the number of the subclass shown as the number field shows it.
+  std::string ShownNumberText() const;
   // WriteSubClass: the save's writes through run: the "extap" record, then the subclass table.
   bool WriteSubClass(TStoreRun& run, bool onFile, bool isNew, const std::string& agency, const std::string& oldName);
 
