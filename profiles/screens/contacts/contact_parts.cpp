@@ -338,17 +338,6 @@ std::vector<TContactExtraField> ContactExtraFields(std::string_view contactNum, 
   return fields;
 }
 
-void StoreContactExtraFields(std::string_view contactNum, std::string_view name, std::string_view dob,
-                             std::string_view client) {
-  try {
-    for (const TContactExtraField& field : ContactExtraFields(contactNum, name, dob)) {
-      (void)host_calls::PutDBDEFN2Data(field.code, "A", field.value, client);
-    }
-  } catch (...) {
-    // The extra fields are a convenience copy; the contact itself is saved.
-  }
-}
-
 bool StoreContactExtraFieldsIn(TStoreRun& run, std::string_view contactNum, std::string_view name,
                                std::string_view dob, std::string_view client, std::string& failed) {
   for (const TContactExtraField& field : ContactExtraFields(contactNum, name, dob)) {

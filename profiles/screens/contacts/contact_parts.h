@@ -226,13 +226,9 @@ struct TContactExtraField {
 // the client's extra fields ("dbkey ..." traced); none for any other number.
 std::vector<TContactExtraField> ContactExtraFields(std::string_view contactNum, std::string_view name,
                                                    std::string_view dob);
-// StoreContactExtraFields: ContactExtraFields written for client (empty: the client the main
-// program holds); a failure there is passed over (the copy of contacts, whose contact is
-// stored by then).
-void StoreContactExtraFields(std::string_view contactNum, std::string_view name, std::string_view dob,
-                             std::string_view client);
-// StoreContactExtraFieldsIn: the same written through run, as a part of the contact's save;
-// false with failed set to the field's code when one was not stored (nothing written after it).
+// StoreContactExtraFieldsIn: ContactExtraFields written for client (empty: the client the main
+// program holds) through run, as a part of the contact's save; false with failed set to the
+// field's code when one was not stored (nothing written after it).
 [[nodiscard]] bool StoreContactExtraFieldsIn(TStoreRun& run, std::string_view contactNum, std::string_view name,
                                              std::string_view dob, std::string_view client, std::string& failed);
 

@@ -5,9 +5,12 @@
 // boxes; Copy turns every ticked one into a new contact of the destination client, written as
 // the contact screen writes one: a Contact row and the contact's "extap" record of kind
 // "008", both insert-only under the next free number (a number found taken in either gives
-// way to the next), then the extended-log entry and, for contacts 1 to 5, the name and birth
-// date in the client's extra fields, all inside the main program's keyword bracket. A contact
-// whose record cannot be written keeps nothing (its row is taken back) and ends the run; a
+// way to the next), then, for contacts 1 to 5, the name and birth date in the client's extra
+// fields and, once all is stored, the extended-log entry, inside the main program's keyword
+// bracket. Each
+// contact is one save of the frame's (store_run.h): a contact whose record or extra field
+// cannot be written, or whose client another workstation deleted meanwhile, is refused and
+// named, keeps nothing and ends the run; a
 // ticked row that cannot be copied (deleted by another workstation since it was listed) is
 // named with why once the run is over, and the dialog stays open; a row copied is unticked,
 // so Copy again copies only what is still ticked. The

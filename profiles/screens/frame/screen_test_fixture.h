@@ -231,7 +231,9 @@ protected:
     std::string k = key;
     int32_t len = 160;
     const int16_t found = btrGetEqual(h, buffer.data(), &len, k.data(), 0, 0);
-    if (found == 0) EXPECT_EQ(btrDelete(h), 0);
+    if (found == 0) {
+      EXPECT_EQ(btrDelete(h), 0);
+    }
     btrClose(h);
     btrDestroy(h);
     ASSERT_EQ(found, 0) << key;
