@@ -2,6 +2,8 @@
 #include "profiles/screens/maintenance/copy_sub_screen.h"
 
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
@@ -29,8 +31,6 @@ namespace {
 
 constexpr const char* kCopySource = "Tellary.frmCpySCLS";
 constexpr const char* kSubClassTable = "Subclass Table";
-
-
 
 }  // namespace
 
@@ -152,7 +152,8 @@ void TfrmCopySub::CopySubClasses(const std::string& sourceClass, const std::stri
                       source.FieldByName("SubClsType").AsString()});
     }
   } catch (const std::exception& e) {
-    RefuseWrite(RefusalText("Subclasses", "copied", PlainReason(e)));
+    // The source's rows could not be read: nothing is copied.
+    RefuseWrite("Subclasses were not copied: " + PlainReason(e));
     rows.clear();
   }
   // Each subclass is one save of the frame; one that fails is named and the next goes on. A
