@@ -43,6 +43,7 @@
 #include "profiles/screens/maintenance/department_screen.h"
 #include "profiles/screens/maintenance/gl_screen.h"
 #include "profiles/screens/maintenance/producer_screen.h"
+#include "profiles/screens/maintenance/sub_class_screen.h"
 #include "profiles/screens/maintenance/transaction_screen.h"
 #include "profiles/screens/maintenance/vendor_screen.h"
 #include "testkit/stock_sqlite.h"
@@ -411,7 +412,7 @@ std::vector<TRecordCase> Cases() {
                    .audits = 1,
                    .recordFile = "ap",
                    .recordRefused = "(00) Unable to update ap file ",
-                   .postRefused = "Error posting customer table:",
+                   .postRefused = "Client was not saved: ",
                    .rightsItem = "511",
                    .codeField = "fldAgentNum",
                    .typedCodeQuestion = "You have changed this Client. Do you want to save before changing?",
@@ -552,6 +553,7 @@ std::vector<TRecordCase> Cases() {
                    // The subclass table of the risk definitions follows the record.
                    .postRefused = "Subclass was not saved: the subclass table did not take it",
                    .codeField = "fldNumber",
+                   .typedCodeQuestion = kSubClassSaveQuestion.data(),
                    .changeElsewhere =
                        [](const std::string& text) {
                          static std::string name;
@@ -575,13 +577,13 @@ std::vector<TRecordCase> Cases() {
                    .field = "fldName",
                    .shown = "Open",
                    .exitQuestion = kStatusExit,
-                   .saveRefused = "Error saving status type:",
-                   .deleteRefused = "Not deleted: ",
+                   .saveRefused = "Status was not saved: ",
+                   .deleteRefused = "Status was not deleted: ",
                    .deleteQuestion = "Delete current profile item?",
                    .table = "StatusType",
                    .key = {{"StatType", "D"}, {"Number", "1"}},
                    .column = "Desc",
-                   .postRefused = "Error saving status type:",
+                   .postRefused = "Status was not saved: ",
                    .codeField = "fldCode",
                    .secondCode = "2",
                    .secondShown = "Done"});
@@ -593,13 +595,13 @@ std::vector<TRecordCase> Cases() {
                    .field = "fldName",
                    .shown = "Quoted",
                    .exitQuestion = kStatusExit,
-                   .saveRefused = "Error saving status type:",
-                   .deleteRefused = "Not deleted: ",
+                   .saveRefused = "Status was not saved: ",
+                   .deleteRefused = "Status was not deleted: ",
                    .deleteQuestion = "Delete current profile item?",
                    .table = "SubStat",
                    .key = {{"AgyCode", "99"}, {"Number", "1"}},
                    .column = "Title",
-                   .postRefused = "Error saving status type:",
+                   .postRefused = "Status was not saved: ",
                    .codeField = "fldCode",
                    .secondCode = "2",
                    .secondShown = "Bound"});
@@ -618,7 +620,7 @@ std::vector<TRecordCase> Cases() {
                    .table = "UserCodes",
                    .key = {{"AgyCode", "01"}, {"UserType", "1"}, {"UserCode", "AA"}},
                    .column = "UserDesc",
-                   .postRefused = "Error saving User Code 1: ",
+                   .postRefused = "User Code 1 was not saved: ",
                    .codeField = "fldCode",
                    // A new code has no code of its own to be saved under: a typed stored one loads.
                    .typedCodeQuestion = nullptr,
@@ -690,7 +692,7 @@ std::vector<TRecordCase> Cases() {
                    .table = "RateTbl",
                    .key = {{"AgyCode", "01"}, {"CmpCode", "5"}, {"dUpLimit", "1000"}},
                    .column = "dAPR",
-                   .postRefused = "Exception: ",
+                   .postRefused = "Premium Finance was not saved: ",
                    .whyNoCodeField = "the company is its caller's: its tiers have no code a person types",
                    .whyNoAudit = "premium finance writes no audit record",
                    .whyNoRecordFile = "the tiers live only in their table",
@@ -724,7 +726,7 @@ std::vector<TRecordCase> Cases() {
                    .table = "CmpPrdView",
                    .key = {{"AgyCode", "01"}, {"CmpCode", "5"}, {"OprCode", "ADM"}},
                    .column = "UserID",
-                   .postRefused = "AddCmpLogin.Database Error: ",
+                   .postRefused = "Login was not saved: ",
                    .codeField = "apPrd",
                    .whyNoAudit = "the login dialog writes no audit record",
                    .whyNoRecordFile = "a login lives only in its table",
@@ -1707,7 +1709,8 @@ TEST_P(MaintRulesTest, TheCurrentAgencyIsTheScreensAgency) {
   EXPECT_TRUE(host::ReadErrorLog().empty());
 }
 
-// A delete the table refuses is shown to the person and logged with 76; the profile stays.
+// A delete the table refuses is shown to the person as the screen's refusal and logged with
+// 76; the profile stays.
 TEST_P(MaintRulesTest, RefusedDeleteIsShownAndLogged) {
   const TRecordCase& c = C();
   const StoreImage before = Stores();
@@ -1721,7 +1724,7 @@ TEST_P(MaintRulesTest, RefusedDeleteIsShownAndLogged) {
   script_.ExpectBoxContaining("refused the delete", ui::mrOk);
   Open();
   Machine().ClearFaults();
-  ExpectNothingWrittenSince(before, "76: btnDeleteClick: ");
+  ExpectNothingWrittenSince(before, std::string("76: ") + c.deleteRefused);
 }
 
 // The tool buttons' hints name the screen's kind as its own description words them.

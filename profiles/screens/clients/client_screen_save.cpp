@@ -195,7 +195,7 @@ bool TfrmAgentProfile::Save() {
             fldAgentNum->SetEnabled(true);
             keywords.emplace(AgentNum);
             return PostRowIn(run, table, existing, [&](platform::pvdb::TPvTable&) { WriteColumns(); },
-                             "Error posting customer table: ") &&
+                             "Client was not saved: ") &&
                    WriteApRecords(run, AlphaForSave()) && UpdateContactAddresses(run);
           },
       .audit =

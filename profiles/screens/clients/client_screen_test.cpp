@@ -469,7 +469,7 @@ TEST_F(ClientScreenTest, RefusedPostWritesNothingMore) {
     EXPECT_EQ(Text(f, "fldAgentName"), "Acme Widgets");
     UserClick(f, "btnExit");
   });
-  script_.ExpectBoxContaining("Error posting customer table: ", ui::mrOk);
+  script_.ExpectBoxContaining("Client was not saved: ", ui::mrOk);
   script_.ExpectBox("You have changed this Client. Do you want to save before exiting?", ui::mrNo);
   std::string copied;
   EXPECT_EQ(Open("*AUTO*", &copied), ui::mrCancel);
@@ -482,7 +482,7 @@ TEST_F(ClientScreenTest, RefusedPostWritesNothingMore) {
   EXPECT_EQ(JournalOf("PostKeyWordChanges").size(), 1u);
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("76: Error posting customer table:", 0), 0u) << errors[0];
+  EXPECT_EQ(errors[0].rfind("76: Client was not saved: ", 0), 0u) << errors[0];
 }
 
 // An "ap" write refused: the insert failure is logged and the fatal error names the record's

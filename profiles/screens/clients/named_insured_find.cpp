@@ -11,6 +11,7 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/core/profile_records.h"
 #include "profiles/screens/frame/export_frame.h"
+#include "profiles/screens/frame/finder_pick.h"
 #include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/screen_parts.h"
 
@@ -72,22 +73,9 @@ TfrmNIFind::~TfrmNIFind() {
   FreeDataFiles();
 }
 
-void TfrmNIFind::TellGone(const std::string& number) {
-  ui::ShowMessage("Insured " + Trim(number) + " was deleted by another user.");
-  NIFindTable.Refresh();
-}
-
 void TfrmNIFind::Select() {
-  std::string number = NIGrid->Cell(NIGrid->Row(), 0);
-  if (NIFindTable.Active() && !NIFindTable.IsEmpty()) {
-    // The row chosen is read again: one another workstation deleted while the list was open
-    // is said so and not picked; the list shows what is on file now.
-    number = NIFindTable.FieldByName("Number").AsString();
-    if (!NIFindTable.GotoBookmark(NIFindTable.GetBookmark())) {
-      TellGone(number);
-      return;
-    }
-  }
+  std::string number;
+  if (PickChosenRow(NIFindTable, "Number", "Insured", number) != TPickEnd::kPicked) return;
   NewNumber = number;
   SetModalResult(ui::mrOk);
 }
@@ -104,7 +92,8 @@ void TfrmNIFind::Search() {
   // In the table's own form, as Select gives it.
   const std::string number = host_calls::RightJust(found, static_cast<int32_t>(kNumberWidth));
   if (NIFindTable.Active() && !NIFindTable.Locate("Number", {platform::pvdb::Value(number)})) {
-    TellGone(number);
+    ui::ShowMessage(GoneFromListText("Insured", number));
+    NIFindTable.Refresh();
     return;
   }
   NewNumber = number;

@@ -2,7 +2,7 @@
 // TfrmNIFind: the pick list "Find Named Insured" of the named insureds of one client. The
 // caller prepares its table (open, filter, order) before showing it, reads NewNumber after a
 // modal result of 1, and closes the table afterwards. Select (or a double-click) picks the
-// row shown; Search asks the main program's name search over the client's insureds; an
+// row chosen, and does nothing when there is none (finder_pick.h); Search asks the main program's name search over the client's insureds; an
 // insured another workstation deleted meanwhile is said so and not picked, the list staying
 // open. Cancel, and a search that finds nothing, pick nothing (modal result 2, NewNumber six
 // blanks).
@@ -54,9 +54,6 @@ public:
 private:
   void Select();
   void Search();
-  // TellGone: the insured picked was deleted by another workstation: the person is told and
-  // the list read again.
-  void TellGone(const std::string& number);
   void TitleClick(int column);
   bool dataAcquired_ = false;
 };

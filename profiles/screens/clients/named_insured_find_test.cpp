@@ -117,16 +117,17 @@ TEST_F(NIFindTest, TitleClicksSwitchTheOrder) {
 }
 
 // A client number holding a quote is a value of the filter, never part of its text: the list
-// is empty and the call answers 1; another agency's insureds never show.
+// is empty (Select does nothing) and the call answers 1; another agency's insureds never show.
 TEST_F(NIFindTest, TheClientIsAValueOfTheFilter) {
   for (const char* client : {"1' or '1'='1", "    21"}) {
     script_.ExpectForm(kFinder, [](TForm& f) {
       EXPECT_EQ(Grid(f).RowCount(), 0);
       ui::UserClick(f, "btnSelect");
+      ui::UserClick(f, "btnCancel");
     });
     Answer a = Search(client);
     EXPECT_EQ(a.result, 1);
-    EXPECT_EQ(a.number, "");
+    EXPECT_EQ(a.number, "keep");
   }
 }
 

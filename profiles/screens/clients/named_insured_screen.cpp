@@ -763,14 +763,14 @@ void TfrmNIPro::Delete() {
               AttachLocations();
               for (int64_t left = RLTable.RecordCount(); left > 0 && !RLTable.IsEmpty(); --left) {
                 RLTable.First();
-                (void)DeleteRowIn(run, RLTable, "Risk location");
+                if (!DeleteRowIn(run, RLTable, "Insured")) return false;
               }
               if (!LocateCurrent()) {
-                throw pvdb::EPvDatabaseError(pvdb::kPvNoCurrentRecord, "the insured's row was deleted by another user");
+                throw pvdb::EPvDatabaseError(pvdb::kPvNoCurrentRecord, "Record was deleted by another user");
               }
-              (void)DeleteRowIn(run, NITable, "Insured");
+              if (!DeleteRowIn(run, NITable, "Insured")) return false;
             } catch (const std::exception& e) {
-              RefuseWrite(std::string("Insured was not deleted: ") + e.what());
+              RefuseWrite(RefusalText("Insured", "deleted", PlainReason(e)));
               return false;
             }
             return DeleteExtApItemOf(run, extApFile_, kExtNamedInsured, AgentNum, number);

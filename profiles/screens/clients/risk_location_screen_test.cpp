@@ -269,7 +269,7 @@ TEST_F(RiskLocationTest, ARefusedDeleteKeepsTheLocation) {
   EXPECT_TRUE(Home({"Name"}).empty());
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("76: btnDeleteClick: ", 0), 0u) << errors[0];
+  EXPECT_EQ(errors[0].rfind("76: Risk location was not deleted: ", 0), 0u) << errors[0];
 }
 
 }  // namespace

@@ -150,18 +150,17 @@ bool TStatusCodeForm::Changed() const {
 
 TSaveEnd TStatusCodeForm::TakeTypedCode(const std::string& code, bool answeredYes) {
   platform::pvdb::TPvTable* table = Table();
-  if (code == strNum || table == nullptr || !table->Active() || !LocateCode(code)) return TSaveEnd::kSaved;
-  // The code names another stored row: it is never written over. The shown row's edits are
-  // saved under its own code first when the person says so (or has said so already).
-  if (!strNum.empty() && fldName->Modified()) {
-    const int answer =
-        answeredYes ? ui::mrYes : ui::MessageDlg(kExitSaveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-    if (answer == ui::mrCancel) return TSaveEnd::kNotSaved;
-    if (answer == ui::mrYes && !WriteShown(strNum)) return TSaveEnd::kNotSaved;
-    if (!LocateCode(code)) return TSaveEnd::kNotSaved;
-  }
-  ShowRow();
-  return TSaveEnd::kTypedShown;
+  return profiles::TakeTypedCode({.namesAnother = code != strNum && table != nullptr && table->Active() && LocateCode(code),
+                                  .unsaved = !strNum.empty() && fldName->Modified(),
+                                  .answeredYes = answeredYes,
+                                  .question = kExitSaveQuestion,
+                                  .saveShown = [&] { return WriteShown(strNum); },
+                                  .showTyped =
+                                      [&] {
+                                        if (!LocateCode(code)) return false;
+                                        ShowRow();
+                                        return true;
+                                      }});
 }
 
 bool TStatusCodeForm::CodeLeftHandled() {
@@ -190,12 +189,11 @@ bool TStatusCodeForm::WriteShown(const std::string& code) {
   if (!TypedFieldsTaken(*this)) return false;
   platform::pvdb::TPvTable* table = Table();
   if (table == nullptr || !table->Active()) {
-    RefuseWrite(std::string(kSaveStatusError) + "the table is not open");
+    RefuseWrite(RefusalText(kStatusWhat, "saved", "the table is not open"));
     return false;
   }
   TRecordSave save{
       .what = kStatusWhat,
-      .refusal = kSaveStatusError,
       .locate = [&] { return LocateCode(code); },
       .conflict = [&](bool onFile) { return shown_.Conflict(*table, code, onFile); },
       .database = table->DatabaseName(),
@@ -208,7 +206,7 @@ bool TStatusCodeForm::WriteShown(const std::string& code) {
                   t.FieldByName(texts_.descColumn).SetAsString(fldName->Text());
                   t.FieldByName("IsClosed").SetAsBoolean(chIsClosed->Checked());
                 },
-                kSaveStatusError);
+                RefusalText(kStatusWhat, "saved", ""));
           },
       .done =
           [&](bool) {
@@ -238,7 +236,6 @@ void TStatusCodeForm::DeleteCurrent() {
   if (table == nullptr) return;
   TRecordDelete del{
       .what = kStatusWhat,
-      .refusal = "Not deleted: ",
       .locate = [&] { return LocateCode(code); },
       .conflict = [&] { return shown_.Conflict(*table, code, true); },
       .database = table->DatabaseName(),

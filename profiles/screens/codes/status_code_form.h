@@ -37,7 +37,6 @@ inline constexpr std::string_view kBlankCodeRefused = "Please enter a code.";
 inline constexpr std::string_view kDeleteItemQuestion = "Delete current profile item?";
 inline constexpr std::string_view kExitSaveQuestion =
     "You have changed this item. Do you want to save before exiting?";
-inline constexpr std::string_view kSaveStatusError = "Error saving status type:";
 
 // TStatusCodeTexts: what tells the two screens apart.
 struct TStatusCodeTexts {

@@ -12,6 +12,7 @@
 #include "profiles/core/help_map.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/screens/frame/export_frame.h"
+#include "profiles/screens/frame/finder_pick.h"
 
 namespace profiles {
 
@@ -103,12 +104,12 @@ TfrmSubStatFind::TfrmSubStatFind(ui::TComponent* owner) : ui::TForm(owner) {
   SSGrid->SetParent(this);
   SSGrid->DataSource = dsSubStat;
   SSGrid->Columns = {{"Number", "Number"}, {"Title", "Title", 290}};
-  SSGrid->OnDblClick = [this](ui::TComponent*) { SetModalResult(ui::mrOk); };
+  SSGrid->OnDblClick = [this](ui::TComponent*) { Pick(); };
   btnSelect = new ui::TButton(this);
   btnSelect->SetName("btnSelect");
   btnSelect->SetParent(this);
   btnSelect->SetCaption("Select");
-  btnSelect->ModalResult = ui::mrOk;
+  btnSelect->OnClick = [this](ui::TComponent*) { Pick(); };
   btnCancel = new ui::TButton(this);
   btnCancel->SetName("btnCancel");
   btnCancel->SetParent(this);
@@ -129,9 +130,8 @@ TfrmSubStatFind::~TfrmSubStatFind() {
   DestroyComponents();
 }
 
-std::string TfrmSubStatFind::SelectedCode() {
-  if (!tblSubStat.Active() || tblSubStat.IsEmpty()) return {};
-  return tblSubStat.FieldByName("Number").AsString();
+void TfrmSubStatFind::Pick() {
+  if (PickChosenRow(tblSubStat, "Number", "Status", picked_) == TPickEnd::kPicked) SetModalResult(ui::mrOk);
 }
 
 }  // namespace profiles

@@ -2,7 +2,8 @@
 // The installation's submission statuses (the status codes a submission, a quote asked of a
 // company, carries): one list for the whole installation, kept in the SubStat table under the
 // agency code "99". TfrmSubStat, "Submission Status", maintains the codes; TfrmSubStatFind,
-// "Find Status Code", lets the user pick one.
+// "Find Status Code", lets the user pick one (finder_pick.h: Select with no row chosen does
+// nothing; a row another workstation deleted is said so and not picked).
 //
 //   auto screen = std::make_unique<TfrmSubStat>(nullptr);
 //   screen->LoadItem("1");        // shows "  1" when it is on file
@@ -68,10 +69,13 @@ public:
   platform::ui::TButton* btnSelect;
   platform::ui::TButton* btnCancel;
 
-  // SelectedCode: the chosen row's code ("" when there is none).
-  std::string SelectedCode();
+  // SelectedCode: the code picked ("" when there is none).
+  const std::string& SelectedCode() const { return picked_; }
 
 private:
+  // Pick: Select or a double-click: OK with the chosen row still on file (finder_pick.h).
+  void Pick();
+  std::string picked_;
   bool dataAcquired_ = false;
 };
 

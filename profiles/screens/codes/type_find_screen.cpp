@@ -10,6 +10,7 @@
 #include "profiles/core/export_guard.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/screens/frame/export_frame.h"
+#include "profiles/screens/frame/finder_pick.h"
 
 namespace profiles {
 
@@ -35,7 +36,6 @@ TfrmTypeFind::TfrmTypeFind(ui::TComponent* owner) : ui::TForm(owner) {
   btnSelect->SetName("btnSelect");
   btnSelect->SetParent(this);
   btnSelect->SetCaption("&Okay");
-  btnSelect->ModalResult = ui::mrOk;
   btnCancel = new ui::TButton(this);
   btnCancel->SetName("btnCancel");
   btnCancel->SetParent(this);
@@ -44,10 +44,7 @@ TfrmTypeFind::TfrmTypeFind(ui::TComponent* owner) : ui::TForm(owner) {
   btnCancel->ModalResult = ui::mrCancel;
 
   btnSelect->OnClick = [this](ui::TComponent*) { Pick(); };
-  SSGrid->OnDblClick = [this](ui::TComponent*) {
-    Pick();
-    SetModalResult(ui::mrOk);
-  };
+  SSGrid->OnDblClick = [this](ui::TComponent*) { Pick(); };
   OnShow = [this](ui::TComponent*) { FormShow(); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { FormClose(); };
 
@@ -71,7 +68,10 @@ void TfrmTypeFind::FormShow() {
   types.SetFiltered(true);
 }
 
-void TfrmTypeFind::Pick() { strNum = SSGrid->Cell(SSGrid->Row(), 0); }
+void TfrmTypeFind::Pick() {
+  if (!dataAcquired_) return;
+  if (PickChosenRow(DataFiles->pvtTypes, "Number", "Status", strNum) == TPickEnd::kPicked) SetModalResult(ui::mrOk);
+}
 
 void TfrmTypeFind::FormClose() {
   if (!dataAcquired_) return;

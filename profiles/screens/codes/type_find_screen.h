@@ -2,7 +2,8 @@
 // TfrmTypeFind: the pick list "Select Status" of the status types of one kind (the table
 // StatusType through the data module's pvtTypes and dsTypes). The caller sets chType before
 // showing it and reads strNum after an OK result; Okay or a double-click picks the selected
-// row, Cancel (Esc) or the close box picks nothing.
+// row (finder_pick.h: with no row chosen they do nothing, a row another workstation deleted
+// is said so and not picked), Cancel (Esc) or the close box picks nothing.
 //
 // The kind filter goes through pvdb's grammar with the kind as a bound value; the shared
 // table's filter and filtering are put back as they were when the list closes.
@@ -42,6 +43,7 @@ public:
 private:
   void FormShow();
   void FormClose();
+  // Pick: Okay or a double-click: OK with the chosen row still on file.
   void Pick();
   bool dataAcquired_ = false;
   TKeptFilter keptFilter_;

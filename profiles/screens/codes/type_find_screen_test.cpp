@@ -92,25 +92,27 @@ TEST_F(TypeFindTest, EachKindListsItsOwnRowsAndThePickIsCopiedBack) {
   EXPECT_TRUE(DebugLines("Picked Cancel").empty());
 }
 
-// A kind without rows shows an empty grid and Okay answers an empty number with 1; Esc and the
-// close box answer an empty number with 1 and "Picked Cancel".
+// A kind without rows shows an empty grid where Okay does nothing; Cancel, Esc and the close
+// box answer an empty number with 1 and "Picked Cancel".
 TEST_F(TypeFindTest, EmptyKindAndCancel) {
   script_.ExpectForm(kList, [](TForm& f) {
     EXPECT_TRUE(Rows(f).empty());
     ui::UserClick(f, "btnSelect");
+    EXPECT_EQ(f.ModalResult(), ui::mrNone);
+    ui::UserClick(f, "btnCancel");
   });
   script_.ExpectForm(kList, [](TForm& f) { ui::UserKey(f, ui::VK_ESCAPE); });
   script_.ExpectForm(kList, [](TForm& f) { f.Close(); });
   const Answer empty = Search('Z');
   EXPECT_EQ(empty.result, 1);
   EXPECT_EQ(empty.number, "");
-  EXPECT_TRUE(DebugLines("Picked Cancel").empty());
+  EXPECT_EQ(DebugLines("Picked Cancel").size(), 1u);
   for (int i = 0; i < 2; ++i) {
     const Answer cancelled = Search('D');
     EXPECT_EQ(cancelled.result, 1);
     EXPECT_EQ(cancelled.number, "");
   }
-  EXPECT_EQ(DebugLines("Picked Cancel").size(), 2u);
+  EXPECT_EQ(DebugLines("Picked Cancel").size(), 3u);
 }
 
 // A search that fails (the list raises) leaves the caller's buffer empty, not with what it held.

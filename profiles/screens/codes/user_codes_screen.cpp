@@ -279,14 +279,21 @@ TSaveEnd TfrmUserCodes::TakeTypedCode(const std::string& typed, bool answeredYes
     stored = found;
     return TSaveEnd::kSaved;
   }
-  if (!shownCode_.empty() && Unsaved()) {
-    // The question is about the code shown: the field shows it again while it is asked, or
-    // while it is saved when the answer was Yes already.
-    fldCode->SetText(shownCode_);
-    if (!(answeredYes ? Save() : CheckForSave()) || !LocateCode(found, found)) return TSaveEnd::kNotSaved;
-  }
-  ShowRow();
-  return TSaveEnd::kTypedShown;
+  // The question is about the code shown: the field shows it again while it is asked, or
+  // while it is saved when the answer was Yes already.
+  const bool unsaved = !shownCode_.empty() && btnSave->Enabled() && Unsaved();
+  if (unsaved) fldCode->SetText(shownCode_);
+  return profiles::TakeTypedCode({.namesAnother = true,
+                                  .unsaved = unsaved,
+                                  .answeredYes = answeredYes,
+                                  .question = SaveQuestion(),
+                                  .saveShown = [this] { return SaveCode(true) != TSaveEnd::kNotSaved; },
+                                  .showTyped =
+                                      [&] {
+                                        if (!LocateCode(found, found)) return false;
+                                        ShowRow();
+                                        return true;
+                                      }});
 }
 
 void TfrmUserCodes::CodeExit() {
@@ -318,10 +325,13 @@ bool TfrmUserCodes::Unsaved() const {
   return ChangeWalkAny(*this, false, fldCode) || (fNewItem && !Trim(fldCode->Text()).empty());
 }
 
+std::string TfrmUserCodes::SaveQuestion() const {
+  return "You have changed this " + std::string(Kind().caption) + ". Do you want to save changes?";
+}
+
 bool TfrmUserCodes::CheckForSave() {
   if (!btnSave->Enabled()) return true;
-  const std::string question = "You have changed this " + std::string(Kind().caption) + ". Do you want to save changes?";
-  return AskSaveQuestion(Unsaved(), question, [this] { return SaveCode(true) != TSaveEnd::kNotSaved; });
+  return AskSaveQuestion(Unsaved(), SaveQuestion(), [this] { return SaveCode(true) != TSaveEnd::kNotSaved; });
 }
 
 void TfrmUserCodes::CreateNew() {
@@ -357,7 +367,7 @@ bool TfrmUserCodes::WriteCode(const std::string& typed, const std::string& store
     code = shownCode_;
   }
   const std::string what(Kind().caption);
-  const std::string refusal = "Error saving " + what + ": ";
+  const std::string refusal = RefusalText(what, "saved", "");
   TRecordSave save{
       .what = what,
       // Located again under the locks: a code added, changed or deleted meanwhile is judged

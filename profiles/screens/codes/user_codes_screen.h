@@ -94,6 +94,8 @@ private:
   // Exit), the save question: Yes saves (going on only when the save succeeded, or showed
   // the stored code typed after saving the one shown), No discards, Cancel stays.
   bool CheckForSave();
+  // SaveQuestion: the save question of the kind shown.
+  std::string SaveQuestion() const;
   // SaveCode: Save, answeredYes when it runs as the Yes of the save question (a typed stored
   // code then asks nothing more before the code shown is saved).
   TSaveEnd SaveCode(bool answeredYes);

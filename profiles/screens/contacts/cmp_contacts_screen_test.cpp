@@ -228,11 +228,15 @@ TEST_F(CmpContactsScreenTest, ChosenContactDeletedElsewhereIsSaidSo) {
   }
 }
 
-// Select on an empty list is a cancel; a quote in the number stays a value.
+// Select on an empty list does nothing; a quote in the number stays a value.
 TEST_F(CmpContactsScreenTest, EmptyListAndQuotedNumbers) {
   for (const char* client : {"18", "1'8"}) {
     SCOPED_TRACE(client);
-    script_.ExpectForm("Contacts for [ ... ]", [](TForm& f) { UserClick(f, "Button1"); });
+    script_.ExpectForm("Contacts for [ ... ]", [](TForm& f) {
+      UserClick(f, "Button1");
+      EXPECT_EQ(f.ModalResult(), ui::mrNone);
+      UserClick(f, "Button2");
+    });
     std::string contact;
     EXPECT_EQ(ShowItem("ShowContactSearch", client, contact), ui::mrCancel);
     EXPECT_EQ(contact, "      ");

@@ -12,6 +12,7 @@
 #include "profiles/core/zip_state.h"
 #include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/export_frame.h"
+#include "profiles/screens/frame/finder_pick.h"
 #include "profiles/screens/frame/screen_parts.h"
 
 namespace profiles {
@@ -19,7 +20,6 @@ namespace profiles {
 namespace ui = platform::ui;
 using platform::base::kItemCodeWidth;
 using platform::base::kProfileCodeWidth;
-using platform::base::Trim;
 using platform::pvdb::TPvTable;
 
 namespace {
@@ -82,20 +82,7 @@ TPvTable& TfrmContactFind::ModeTable() {
 }
 
 void TfrmContactFind::Pick() {
-  TPvTable& t = ModeTable();
-  if (!t.Active() || t.IsEmpty()) {
-    SetModalResult(ui::mrCancel);
-    return;
-  }
-  // The row chosen is read again: one another workstation deleted while the list was open is
-  // said so, and nothing is picked; the list shows what is on file now.
-  const std::string number = Trim(t.FieldByName("Number").AsString());
-  if (!t.GotoBookmark(t.GetBookmark())) {
-    ui::ShowMessage("Contact " + number + " was deleted by another user.");
-    t.Refresh();
-    return;
-  }
-  SetModalResult(ui::mrOk);
+  if (PickChosenRow(ModeTable(), "Number", "Contact", picked_) == TPickEnd::kPicked) SetModalResult(ui::mrOk);
 }
 
 void TfrmContactFind::cbInactivesClick() {
@@ -143,13 +130,7 @@ int PickContact(TContactFindMode mode, std::string_view parent, std::string& num
   table.SetFiltered(true);
   if (!company) finder->ContactGrid->SetEnabled(true);
   int result = finder->ShowModal();
-  if (result == ui::mrOk) {
-    if (table.Active() && !table.IsEmpty()) {
-      number = table.FieldByName("Number").AsString();
-    } else {
-      result = ui::mrCancel;
-    }
-  }
+  if (result == ui::mrOk) number = finder->Picked();
   PVTableClose(table, "Contact Search Table");
   return result;
 }

@@ -2,8 +2,9 @@
 // TfrmContactFind: the modal pick list of one parent's contacts: a client's (the Contact
 // table, client mode) or a company's (the CmpCont table, company mode). Active contacts are
 // listed; "Show Inactive" adds the inactive ones, drawn in red. "Select" or a double click
-// picks the current row; on an empty list either is a cancel; a row another workstation
-// deleted while the list was open is said so and not picked, the list staying open. The
+// picks the current row; with no row chosen (an empty list) either does nothing; a row another
+// workstation deleted while the list was open is said so and not picked, the list staying
+// open (finder_pick.h). The
 // finder holds the list only: PickContact (its opener) prepares the table, the filters and
 // the mode.
 //
@@ -52,17 +53,18 @@ public:
   // ModeTable: the table of the mode (the one ContactSource shows).
   platform::pvdb::TPvTable& ModeTable();
   void cbInactivesClick();
+  // Picked: the Number of the row picked ("" until a pick).
+  const std::string& Picked() const { return picked_; }
 
 private:
-  // Pick: Select or a double click: OK with a current row still on file, cancel on an empty
-  // list; a row deleted elsewhere is said so and the list read again.
+  // Pick: Select or a double click: OK with the chosen row still on file.
   void Pick();
+  std::string picked_;
 };
 
 // PickContact: the finder for the active contacts of a parent (a client, right-justified to
 // 6 in the filter; a company, right-justified to 3) in the current agency. Answers the modal
-// result; on OK number holds the chosen row's Number. A Select that chose nothing answers
-// cancel. exportForm: the client search of the export keeps its trailing blank after the
+// result; on OK number holds the chosen row's Number. exportForm: the client search of the export keeps its trailing blank after the
 // inactive clause and the company search logs its filter.
 int PickContact(TContactFindMode mode, std::string_view parent, std::string& number, bool exportForm = false);
 

@@ -91,6 +91,38 @@ int16_t ClaimContactNumber(const NextItemNumber& next, const std::function<bool(
       number);
 }
 
+int16_t ClaimContactIn(TStoreRun& run, platform::pvdb::TPvTable& table, const NextItemNumber& next,
+                       const std::function<bool(const std::string&)>& postRow,
+                       const std::function<bool(const std::string&)>& locateRow, int16_t extApHandle,
+                       const std::function<void(const std::string&, rExtApRec&)>& fill, std::string& number) {
+  std::string posted;
+  std::string key;
+  const int16_t status = ClaimContactNumber(
+      next,
+      [&](const std::string& n) {
+        posted = n;
+        return postRow(n);
+      },
+      [&] {
+        if (locateRow(posted)) table.Delete();
+      },
+      extApHandle,
+      [&](const std::string& n, rExtApRec& rec) {
+        fill(n, rec);
+        key.assign(rec.Key(), kExtApKeyLength);
+      },
+      number);
+  if (status != 0) return status;
+  run.OnUndo("The new contact's row", [&table, locateRow, claimed = number] {
+    if (!locateRow(claimed)) return false;
+    table.Delete();
+    return true;
+  }, table.DatabaseName());
+  run.Wrote(table);
+  InsertedRecordIn(run, extApHandle, key, kExtApRecordLength);
+  return 0;
+}
+
 NextItemNumber ClientContactNumbering(platform::pvdb::TPvTable& table, std::string agency, std::string client) {
   constexpr int kHighestContact = 999999;
   auto lastTried = std::make_shared<int>(0);
@@ -170,7 +202,7 @@ void ReportUnsavedContact(platform::pvdb::TPvTable& t, const std::exception& e) 
   if (t.State() == platform::pvdb::DataSetState::kEdit || t.State() == platform::pvdb::DataSetState::kInsert) {
     t.Cancel();
   }
-  RefuseWrite("Contact was not saved: " + std::string(e.what()));
+  RefuseWrite(RefusalText("Contact", "saved", PlainReason(e)));
 }
 
 void ReportNoContactNumber(std::string_view parent) {
@@ -304,17 +336,6 @@ std::vector<TContactExtraField> ContactExtraFields(std::string_view contactNum, 
   host_calls::WriteDebugLog(std::string("dbkey ") + f.birth + "data " + date);
   fields.push_back({f.birth, date});
   return fields;
-}
-
-void StoreContactExtraFields(std::string_view contactNum, std::string_view name, std::string_view dob,
-                             std::string_view client) {
-  try {
-    for (const TContactExtraField& field : ContactExtraFields(contactNum, name, dob)) {
-      (void)host_calls::PutDBDEFN2Data(field.code, "A", field.value, client);
-    }
-  } catch (...) {
-    // The extra fields are a convenience copy; the contact itself is saved.
-  }
 }
 
 bool StoreContactExtraFieldsIn(TStoreRun& run, std::string_view contactNum, std::string_view name,

@@ -79,6 +79,15 @@ std::string ExtApImage(const rExtApRec& rec);
                                          const std::function<void(const std::string& number, rExtApRec&)>& fill,
                                          std::string& number);
 
+// ClaimContactIn: ClaimContactNumber as a part of run: the row posted in table (locateRow finds
+// it again by its number) and the record inserted are taken back with the rest of the run.
+[[nodiscard]] int16_t ClaimContactIn(TStoreRun& run, platform::pvdb::TPvTable& table, const NextItemNumber& next,
+                                     const std::function<bool(const std::string& number)>& postRow,
+                                     const std::function<bool(const std::string& number)>& locateRow,
+                                     int16_t extApHandle,
+                                     const std::function<void(const std::string& number, rExtApRec&)>& fill,
+                                     std::string& number);
+
 // ClientContactNumbering: the numbering of a new client contact for ClaimContactNumber:
 // GetNextContactNumber of the client (the first number without a row), but never a number
 // at or below one this claim already tried (the record file held it, so its row was taken
@@ -217,13 +226,9 @@ struct TContactExtraField {
 // the client's extra fields ("dbkey ..." traced); none for any other number.
 std::vector<TContactExtraField> ContactExtraFields(std::string_view contactNum, std::string_view name,
                                                    std::string_view dob);
-// StoreContactExtraFields: ContactExtraFields written for client (empty: the client the main
-// program holds); a failure there is passed over (the copy of contacts, whose contact is
-// stored by then).
-void StoreContactExtraFields(std::string_view contactNum, std::string_view name, std::string_view dob,
-                             std::string_view client);
-// StoreContactExtraFieldsIn: the same written through run, as a part of the contact's save;
-// false with failed set to the field's code when one was not stored (nothing written after it).
+// StoreContactExtraFieldsIn: ContactExtraFields written for client (empty: the client the main
+// program holds) through run, as a part of the contact's save; false with failed set to the
+// field's code when one was not stored (nothing written after it).
 [[nodiscard]] bool StoreContactExtraFieldsIn(TStoreRun& run, std::string_view contactNum, std::string_view name,
                                              std::string_view dob, std::string_view client, std::string& failed);
 

@@ -73,6 +73,13 @@ void TContactScreen::Create(ui::TToolButton* exitButton, ui::TToolButton* wikiBu
   fldeMail->OnExit = [this](ui::TComponent*) { RunGuarded("fldeMailExit", [&] { SetMailButton(); }); };
   MapiControl1 = new TMapiControl(this);
   MapiControl1->SetName("MapiControl1");
+  // A message the mail system did not take is said in a box: the person would otherwise wait
+  // for a mail window that never comes.
+  MapiControl1->OnMapiError = [this](ui::TComponent*, int code) {
+    const std::string why = MapiControl1->NotSentText(code);
+    host_calls::WriteDebugLog(why);
+    ui::MessageDlg(why, ui::mtError, ui::mbOK, ui::mrOk);
+  };
 
   OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
@@ -254,11 +261,8 @@ bool TContactScreen::PostNewRow(const std::string& number, std::string_view alph
 bool TContactScreen::ClaimNewContact(TStoreRun& run, std::string_view alpha, std::string_view name) {
   const std::string agency = host_calls::GetCurrentAgency();
   const std::string keyColumns = std::string("AgyCode;") + kind_.parentColumn + ";Number";
-  const auto locateNew = [this, agency, keyColumns] {
-    return table_.Locate(keyColumns, {agency, ParentNum, ContactNum});
-  };
-  const auto takeBack = [&] {
-    if (locateNew()) table_.Delete();
+  const auto locateRow = [this, agency, keyColumns](const std::string& number) {
+    return table_.Locate(keyColumns, {agency, ParentNum, host_calls::RightJust(number, kItemCodeWidth)});
   };
   const auto fill = [&](const std::string& number, rExtApRec& rec) {
     ContactNum = host_calls::RightJust(number, kItemCodeWidth);
@@ -267,10 +271,10 @@ bool TContactScreen::ClaimNewContact(TStoreRun& run, std::string_view alpha, std
   };
   const int16_t handle = static_cast<int16_t>(extAp_.Handle());
   std::string number;
-  const int16_t status = extAp_.IsOpen() ? ClaimContactNumber(
-                                               NewNumbering(agency),
+  const int16_t status = extAp_.IsOpen() ? ClaimContactIn(
+                                               run, table_, NewNumbering(agency),
                                                [&](const std::string& n) { return PostNewRow(n, alpha, name); },
-                                               takeBack, handle, fill, number)
+                                               locateRow, handle, fill, number)
                                          : kStatusFileNotOpen;
   if (status == kNoItemNumber || status == kStatusDuplicateKey) {
     ReportNoContactNumber(std::string(kind_.parentWord) + " " + ParentNum);
@@ -282,14 +286,6 @@ bool TContactScreen::ClaimNewContact(TStoreRun& run, std::string_view alpha, std
     return false;
   }
   ContactNum = host_calls::RightJust(number, kItemCodeWidth);
-  // The row and the record claimed are taken back with the rest of the save.
-  run.OnUndo("The new contact's row", [this, locateNew] {
-    if (!locateNew()) return false;
-    table_.Delete();
-    return true;
-  }, table_.DatabaseName());
-  run.Wrote(table_);
-  InsertedRecordIn(run, handle, RecordKey(), kExtApRecordLength);
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -33,6 +34,7 @@ using ui::TForm;
 
 constexpr const char* kScreen = "Contacts";
 constexpr const char* kExitQuestion = "You have changed this Contact. Do you want to save before exiting?";
+constexpr const char* kNotSent = "The e-mail was not sent: ";
 
 std::string Text(const TForm& f, const char* name) { return ui::FindControl(f, name).Text(); }
 
@@ -292,8 +294,7 @@ TEST_F(ContactsScreenTest, EmailThroughTheHostOrTheMailSystem) {
   EXPECT_EQ(mails[0], (std::vector<std::string>{"mary.smith@example.com", "", "", "", "", "    17", "", "", "", "1",
                                                 "0", "1", "1", "0", "0", "0"}));
 
-  // Without the mail system's registry value nothing is handed over (the component's error
-  // event, which the screen does not handle).
+  // Without the mail system's registry value nothing is handed over, and the person is told.
   platform::host::agency::AgencyData settings;
   settings.Setting("Settings", "G_fUseInternalEmail", "0");
   Build(settings);
@@ -301,6 +302,7 @@ TEST_F(ContactsScreenTest, EmailThroughTheHostOrTheMailSystem) {
     UserClick(f, "btnEMail");
     UserClick(f, "bntExit");
   });
+  script_.ExpectBox(std::string(kNotSent) + "no mail system is registered on this computer.", ui::mrOk);
   EXPECT_EQ(ShowContacts("17", contact), ui::mrOk);
   EXPECT_TRUE(host::OutboxFiles().empty());
 
@@ -318,6 +320,58 @@ TEST_F(ContactsScreenTest, EmailThroughTheHostOrTheMailSystem) {
   ASSERT_EQ(platform::winenv::ReadWholeFile(files[0], eml), 0u);
   EXPECT_NE(eml.find("To: <mary.smith@example.com>\r\n"), std::string::npos) << eml;
   EXPECT_NE(eml.find("MIME-Version: 1.0\r\n"), std::string::npos);
+}
+
+// A mail the mail system does not take says why in a box: no mail system registered, an address it refuses, a mail program
+// that fails (the message then stays in the outbox); a person's own cancel says nothing.
+TEST_F(ContactsScreenTest, MailThatCannotBeSentSaysWhy) {
+  const std::string folder = Machine().Folder() + "/mailer";
+  std::filesystem::create_directories(folder);
+  const std::string failing = folder + "/fails";
+  std::ofstream(failing) << "#!/bin/sh\nexit 3\n";
+  std::filesystem::permissions(failing, std::filesystem::perms::owner_all);
+  struct Case {
+    const char* name;
+    bool registered;
+    const char* mailer;   // [Shell] Mailer
+    const char* address;  // typed into the e-mail field ("" keeps the stored one)
+    bool cancelled;       // the person closes the mail window
+    const char* why;      // "" when nothing is said
+    size_t outbox;        // messages in the outbox after
+  };
+  const std::vector<Case> cases = {
+      {"no mail system", false, "none", "", false, "no mail system is registered on this computer.", 0},
+      {"address refused", true, "none", "mary<smith@example.com", false,
+       "the mail system refused the address mary<smith@example.com.", 0},
+      {"mail program failed", true, failing.c_str(), "", false, "the mail program failed (error 2).", 1},
+      {"cancelled by the person", true, "none", "", true, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& file : host::OutboxFiles()) (void)platform::winenv::DeleteFileAt(file);
+    platform::host::agency::AgencyData settings;
+    settings.Setting("Settings", "G_fUseInternalEmail", "0");
+    if (c.registered) settings.RegistryValue("HKLM\\SOFTWARE\\Microsoft\\Windows Messaging Subsystem", "MAPI", "1");
+    Build(settings);
+    Machine().SetSetting("Shell", "Mailer", c.mailer);
+    script_.ExpectForm(kScreen, [&c](TForm& f) {
+      if (*c.address != '\0') UserType(f, "fldeMail", c.address);
+      UserClick(f, "btnEMail");
+      UserClick(f, "bntExit");
+    });
+    if (c.registered && *c.address == '\0') {
+      script_.ExpectForm("New Message", [&c](TForm& f) { UserClick(f, c.cancelled ? "btnCancel" : "btnOK"); });
+    }
+    if (*c.why != '\0') script_.ExpectBox(std::string(kNotSent) + c.why, ui::mrOk);
+    if (*c.address != '\0') script_.ExpectBox(kExitQuestion, ui::mrNo);
+    std::string contact = "1";
+    // Leaving an address typed and not saved (No) closes as a cancel.
+    EXPECT_EQ(ShowContacts("17", contact), *c.address != '\0' ? ui::mrCancel : ui::mrOk);
+    EXPECT_EQ(host::OutboxFiles().size(), c.outbox);
+    EXPECT_EQ(DebugLines(kNotSent).size(), *c.why != '\0' ? 1u : 0u);
+    platform::host::ClearLogs();
+  }
+  Machine().DeleteSetting("Shell", "Mailer");
 }
 
 // While the screen is open the data module's contact table holds the client's active

@@ -122,6 +122,7 @@ TfrmCopyContact::TfrmCopyContact(ui::TComponent* owner) : ui::TForm(owner) {
     // whole when it is opened on its own.
     dataAcquired_ = InitDataFiles(this);
     if (!dataAcquired_) return;
+    apFile_.Open("ap", std::string(kSourceName).c_str(), __LINE__);
     extApFile_.Open("extap", std::string(kSourceName).c_str(), __LINE__);
     ExtApFilePtr = extApFile_.Handle();
     ExtApDataLen = kExtApRecordLength;
@@ -137,6 +138,7 @@ TfrmCopyContact::TfrmCopyContact(ui::TComponent* owner) : ui::TForm(owner) {
 TfrmCopyContact::~TfrmCopyContact() { ReleaseResources(); }
 
 void TfrmCopyContact::ReleaseResources() {
+  apFile_.Close();
   extApFile_.Close();
   ExtApFilePtr = 0;
   if (dataAcquired_) {
@@ -350,6 +352,12 @@ bool TfrmCopyContact::CopyDriver() {
   return WriteContact(c);
 }
 
+bool TfrmCopyContact::ClientOnFile(const std::string& agency, const std::string& client) const {
+  if (!apFile_.IsOpen()) return false;
+  rApRec rec;
+  return GetApEqual(apFile_.Handle(), true, ApKey(kApClient, agency, client), &rec) == 0;
+}
+
 bool TfrmCopyContact::WriteContact(const TNewContact& contact) {
   TContactKeywords keywords(strCopyToClient);
   const std::string agency = host_calls::GetCurrentAgency();
@@ -357,10 +365,42 @@ bool TfrmCopyContact::WriteContact(const TNewContact& contact) {
   const std::string alpha = host_calls::vDoAlphaKey(Trim(contact.name.substr(0, std::min<size_t>(contact.name.size(), 25))), 'P');
   pvdb::TPvTable& table = DataFiles->ContactTable;
   OpenModuleTable(table);
+  // Each contact copied is one save of the frame: its row, its "008" record and the client's
+  // extra fields are stored whole or not at all, under the locks of the table database and
+  // the record files, and only while its client is still on file.
+  const std::string what = "Contact " + Trim(contact.name);
+  std::vector<int16_t> recordFiles;
+  for (const TScreenRecordFile* file : {&apFile_, &extApFile_}) {
+    if (file->IsOpen()) recordFiles.push_back(static_cast<int16_t>(file->Handle()));
+  }
+  std::string number;
+  // The opener may hold the table filtered to active contacts: a new row is looked for among
+  // all of them while the copy runs, and the opener's filter comes back after.
+  const bool filtered = table.Filtered();
+  if (filtered) table.SetFiltered(false);
+  TRecordSave save{
+      .what = what,
+      .locate = [] { return false; },
+      .conflict = [&](bool) { return ClientOnFile(agency, client) ? std::string() : std::string(kClientGone); },
+      .database = table.DatabaseName(),
+      .recordFiles = recordFiles,
+      .write = [&](TStoreRun& run, bool) { return WriteContactIn(run, contact, agency, client, alpha, number); },
+      .audit =
+          [&](bool) {
+            ContactNum = host_calls::LeftPad(number, static_cast<int32_t>(kClientWidth));
+            WriteExtendedLog("Added Contact " + ContactNum + " from " + listedClient_, "", strCopyToClient);
+          },
+  };
+  const bool stored = RunRecordSave(save);
+  if (filtered) table.SetFiltered(true);
+  return stored;
+}
 
+bool TfrmCopyContact::WriteContactIn(TStoreRun& run, const TNewContact& contact, const std::string& agency,
+                                     const std::string& client, const std::string& alpha, std::string& number) {
+  pvdb::TPvTable& table = DataFiles->ContactTable;
   // The row and the "008" record claim the number together, insert-only: a number another
   // workstation took first, in the table or in the record file, gives way to the next one.
-  std::string posted;
   const auto postRow = [&](const std::string& n) {
     return PostNewContactRow(table, [&] {
       table.FieldByName("AutoID").SetAsInteger(0);
@@ -370,41 +410,42 @@ bool TfrmCopyContact::WriteContact(const TNewContact& contact) {
       table.FieldByName("Name").SetAsString(contact.name);
       table.FieldByName("Alpha").SetAsString(alpha);
       for (const auto& [column, value] : contact.columns) table.FieldByName(column).SetValue(value);
-      posted = n;
     });
   };
-  const auto takeBack = [&] {
-    // The opener may hold the table filtered to active contacts: the row is looked for
-    // among all of them.
-    const bool filtered = table.Filtered();
-    if (filtered) table.SetFiltered(false);
-    if (table.Locate("AgyCode;CltNum;Number", {agency, client, posted})) table.Delete();
-    if (filtered) table.SetFiltered(true);
+  const auto locateRow = [&table, agency, client](const std::string& n) {
+    return table.Locate("AgyCode;CltNum;Number", {agency, client, n});
   };
   const auto fill = [&](const std::string& n, rExtApRec& rec) {
     FillContactExtAp(rec, kExtClientContact, agency, client, n, alpha,
                      {contact.name, contact.add1, contact.add2, contact.city, contact.state, contact.zip});
     host_calls::WriteDebugLog("EXTAP Rec: [" + ExtApImage(rec) + "]");
   };
-  std::string number;
-  // A record file that did not open answers its inserts with 3.
-  const int16_t status = ClaimContactNumber(ClientContactNumbering(table, agency, client), postRow, takeBack,
-                                            static_cast<int16_t>(ExtApFilePtr), fill, number);
+  int16_t status = kStatusFileNotOpen;
+  try {
+    // A record file that did not open answers its inserts with 3.
+    status = ClaimContactIn(run, table, ClientContactNumbering(table, agency, client), postRow, locateRow,
+                            static_cast<int16_t>(ExtApFilePtr), fill, number);
+  } catch (const std::exception& e) {
+    ReportUnsavedContact(table, e);
+    return false;
+  }
   if (status == kNoItemNumber || status == kStatusDuplicateKey) {
-    throw pvdb::EPvDatabaseError(pvdb::kPvDuplicateKey, "no free contact number for client " + client);
+    ReportNoContactNumber("client " + client);
+    return false;
   }
   if (status != 0) {
-    // The record was not written: nothing of this contact stays (its row went back; no log
-    // entry, no extra field).
     ReportContactRecordFailure(extApFile_, status);
     return false;
   }
-  ContactNum = host_calls::LeftPad(number, static_cast<int32_t>(kClientWidth));
-  WriteExtendedLog("Added Contact " + ContactNum + " from " + listedClient_, "", strCopyToClient);
-
   // The fields belong to the destination client, named outright whatever client the main
   // program holds as its current one.
-  StoreContactExtraFields(ContactNum, contact.name, contact.dob, Trim(strCopyToClient));
+  std::string failed;
+  if (!StoreContactExtraFieldsIn(run, host_calls::LeftPad(number, static_cast<int32_t>(kClientWidth)), contact.name,
+                                 contact.dob, Trim(strCopyToClient), failed)) {
+    RefuseWrite(RefusalText("Contact " + Trim(contact.name), "saved",
+                            "the extra field " + failed + " could not be written"));
+    return false;
+  }
   return true;
 }
 

@@ -5,9 +5,12 @@
 // boxes; Copy turns every ticked one into a new contact of the destination client, written as
 // the contact screen writes one: a Contact row and the contact's "extap" record of kind
 // "008", both insert-only under the next free number (a number found taken in either gives
-// way to the next), then the extended-log entry and, for contacts 1 to 5, the name and birth
-// date in the client's extra fields, all inside the main program's keyword bracket. A contact
-// whose record cannot be written keeps nothing (its row is taken back) and ends the run; a
+// way to the next), then, for contacts 1 to 5, the name and birth date in the client's extra
+// fields and, once all is stored, the extended-log entry, inside the main program's keyword
+// bracket. Each
+// contact is one save of the frame's (store_run.h): a contact whose record or extra field
+// cannot be written, or whose client another workstation deleted meanwhile, is refused and
+// named, keeps nothing and ends the run; a
 // ticked row that cannot be copied (deleted by another workstation since it was listed) is
 // named with why once the run is over, and the dialog stays open; a row copied is unticked,
 // so Copy again copies only what is still ticked. The
@@ -33,6 +36,7 @@
 #include "profiles/core/ap_number.h"
 #include "profiles/core/profile_records.h"
 #include "profiles/screens/frame/screen_record_file.h"
+#include "profiles/screens/frame/store_run.h"
 
 namespace profiles {
 
@@ -41,6 +45,8 @@ inline constexpr std::string_view kSelectDifferent = "You must select a differen
 // What Copy says of ticked rows it could not copy (each named below it, with why).
 inline constexpr std::string_view kContactsNotCopied = "These contacts were not copied:";
 inline constexpr std::string_view kDriversNotCopied = "These drivers were not copied:";
+// Why a copy into a client another workstation deleted meanwhile is refused.
+inline constexpr std::string_view kClientGone = "its client was deleted by another user";
 
 class TfrmCopyContact final : public platform::ui::TForm {
 public:
@@ -88,12 +94,21 @@ private:
   // ClearList: no candidates listed (a changed or refused client number).
   void ClearList();
   void CopyClick();
+  // WriteContact: one new contact of strCopyToClient through the frame's save: refused when
+  // the client is gone; false when refused or failed (told, nothing of it stored).
   bool WriteContact(const TNewContact& contact);
+  // WriteContactIn: the writes of that save: the row and the record under the next free
+  // number (number set), then the client's extra fields.
+  bool WriteContactIn(TStoreRun& run, const TNewContact& contact, const std::string& agency,
+                      const std::string& client, const std::string& alpha, std::string& number);
+  // ClientOnFile: the client's "ap" record is on file.
+  bool ClientOnFile(const std::string& agency, const std::string& client) const;
   void ReleaseResources();
 
   // The client whose candidates the list shows, as its number was typed ("" when none):
   // Copy reads the ticked rows from it, whatever the number field holds by then.
   std::string listedClient_;
+  TScreenRecordFile apFile_;
   TScreenRecordFile extApFile_;
   bool dataAcquired_ = false;
 };

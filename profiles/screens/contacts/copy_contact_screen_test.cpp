@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,6 +103,21 @@ protected:
     std::string last;
     EXPECT_EQ(TfrmCopyContact::Run(nullptr, "    18", "", "", 'C', &last), ui::mrOk);
     return last;
+  }
+  // ExpectCancelledWithNothingCopied: the dialog for client 18, scripted by the caller, ends
+  // cancelled, and nothing of a copy to it stays: no contact 2 (row, record), no log entry, no
+  // extra field of it.
+  void ExpectCancelledWithNothingCopied() {
+    std::string last;
+    EXPECT_EQ(TfrmCopyContact::Run(nullptr, "    18", "", "", 'C', &last), ui::mrCancel);
+    EXPECT_EQ(last, "");
+    EXPECT_EQ(ContactCount("18"), 2);
+    EXPECT_TRUE(Contact("18", "2", {"Name"}).empty());
+    EXPECT_EQ(ExtApRecord("00801    18     200"), "");
+    EXPECT_TRUE(host::ReadExtendedLog().empty());
+    Machine().ClearFaults();
+    EXPECT_EQ(Field("0010370", "18"), std::nullopt);
+    EXPECT_EQ(Field("0010472", "18"), std::nullopt);
   }
   static std::optional<std::string> Field(const char* code, const char* client) {
     return host::GetExtraField(code, client);
@@ -417,15 +433,42 @@ TEST_F(CopyContactTest, AFailedRecordWriteKeepsNothingOfTheCopy) {
     ui::UserClick(f, "btnCancel");
   });
   script_.ExpectForm("Fatal Error", [](TForm& f) { ui::UserClick(f, "btnOK"); });
-  std::string last;
-  EXPECT_EQ(TfrmCopyContact::Run(nullptr, "    18", "", "", 'C', &last), ui::mrCancel);
-  EXPECT_EQ(last, "");
-  EXPECT_EQ(ContactCount("18"), 2);
-  EXPECT_TRUE(Contact("18", "2", {"Name"}).empty());
-  EXPECT_EQ(ExtApRecord("00801    18     200"), "");
-  EXPECT_TRUE(host::ReadExtendedLog().empty());
-  EXPECT_EQ(Field("0010370", "18"), std::nullopt);
-  EXPECT_EQ(Field("0010472", "18"), std::nullopt);
+  ExpectCancelledWithNothingCopied();
+}
+
+// A copied contact is stored whole with the client's extra fields or not at all: with the
+// extra-field file unwritable, or its client deleted by another workstation while the dialog
+// was open, the contact is refused and named, nothing of it stays (row, record, log entry,
+// field) and the dialog stays open with the contact still ticked.
+TEST_F(CopyContactTest, ACopyThatCannotBeStoredWholeIsRefusedAndKeepsNothing) {
+  struct Case {
+    const char* name;
+    std::function<void()> fault;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"extra fields unwritable", [this] { Machine().AddFault("denywrite", host::StatePath("dbdefn2.txt")); },
+       "the extra field 0010370 could not be written"},
+      {"client deleted elsewhere",
+       [] {
+         DeleteApRecordElsewhere(platform::host::agency::AgencyData::ApKeyOf(platform::host::agency::kClient, "01", "18"));
+       },
+       kClientGone.data()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script_.ExpectForm(kDialog, [&c](TForm& f) {
+      EnterClient(f, "17");
+      List(f).CheckFromUser(0, true);
+      c.fault();
+      ui::UserClick(f, "btnCopy");
+      EXPECT_EQ(f.ModalResult(), ui::mrNone);
+      EXPECT_TRUE(List(f).Items[0].Checked());
+      ui::UserClick(f, "btnCancel");
+    });
+    script_.ExpectBox(std::string("Contact Mary Smith was not saved: ") + c.why, ui::mrOk);
+    ExpectCancelledWithNothingCopied();
+  }
 }
 
 // A ticked contact another workstation deleted after it was listed is named, with why, once

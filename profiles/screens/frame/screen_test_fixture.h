@@ -222,6 +222,23 @@ protected:
     return found;
   }
 
+  // DeleteApRecordElsewhere: another workstation's delete of the "ap" record of key (through
+  // libKettrel); the test stops when there is none.
+  static void DeleteApRecordElsewhere(const std::string& key) {
+    const int32_t h = KettrelOapi();
+    ASSERT_EQ(btrOpen(h, "", ApPath().c_str(), 1, 1, 0), 0);
+    std::string buffer(160, '\0');
+    std::string k = key;
+    int32_t len = 160;
+    const int16_t found = btrGetEqual(h, buffer.data(), &len, k.data(), 0, 0);
+    if (found == 0) {
+      EXPECT_EQ(btrDelete(h), 0);
+    }
+    btrClose(h);
+    btrDestroy(h);
+    ASSERT_EQ(found, 0) << key;
+  }
+
   // TableRowWhere: the columns asked for of the first row of table whose key columns hold the
   // values given (both trimmed); empty when there is none.
   static std::vector<std::string> TableRowWhere(const std::string& table,

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "platform/pvdb/errors.h"
 #include "platform/ui/dialogs.h"
 #include "profiles/core/export_guard.h"
 #include "profiles/core/host_calls.h"
@@ -72,13 +73,35 @@ void RefuseWrite(const std::string& message) {
   ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
 }
 
+std::string RefusalText(std::string_view what, std::string_view verb, std::string_view why) {
+  return std::string(what) + " was not " + std::string(verb) + ": " + std::string(why);
+}
+
+std::string PlainReason(const std::exception& e) {
+  if (const auto* db = dynamic_cast<const platform::pvdb::EPvDatabaseError*>(&e)) {
+    switch (db->Code()) {
+      case platform::pvdb::kPvRecordChanged: return "Record changed by another user";
+      case platform::pvdb::kPvNoCurrentRecord: return "Record was deleted by another user";
+      case platform::pvdb::kPvDuplicateKey: return "A record of that number is on file already";
+      case platform::pvdb::kPvBusy: return "The database is in use by another workstation";
+      case platform::pvdb::kPvRequiredField: return "A required field is empty";
+      default: break;
+    }
+  }
+  // The table components name themselves first ("pvtBank: ..."): a name the person never saw.
+  std::string text = e.what();
+  const size_t colon = text.find(": ");
+  if (colon != std::string::npos && colon > 0 && text.find(' ') > colon) text.erase(0, colon + 2);
+  return text;
+}
+
 namespace {
 
 // RefuseConflict: a conflict refused as "<what> was not <verb>: <conflict>"; true when there
 // is one.
 bool RefuseConflict(const std::string& conflict, std::string_view what, std::string_view verb) {
   if (conflict.empty()) return false;
-  RefuseWrite(std::string(what) + " was not " + std::string(verb) + ": " + conflict);
+  RefuseWrite(RefusalText(what, verb, conflict));
   return true;
 }
 
@@ -103,6 +126,15 @@ bool AskSaveQuestion(bool needToSave, std::string_view question, const std::func
     return true;
   }
   return false;
+}
+
+TSaveEnd TakeTypedCode(const TTypedCode& typed) {
+  if (!typed.namesAnother) return TSaveEnd::kSaved;
+  if (typed.unsaved) {
+    const bool goOn = typed.answeredYes ? typed.saveShown() : AskSaveQuestion(true, typed.question, typed.saveShown);
+    if (!goOn) return TSaveEnd::kNotSaved;
+  }
+  return typed.showTyped() ? TSaveEnd::kTypedShown : TSaveEnd::kNotSaved;
 }
 
 TPostUndo::TPostUndo(TPvTable& table, bool existing) : table_(table), existing_(existing) {

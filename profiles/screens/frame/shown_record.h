@@ -18,6 +18,7 @@
 // Callers: the record screens, on the user-interface thread.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,13 @@ private:
 
 // RefuseWrite: message shown as an error box and logged with 76.
 void RefuseWrite(const std::string& message);
+// RefusalText: a refusal as every record screen words it: "<what> was not <verb>: <why>"
+// (verb "saved" or "deleted").
+std::string RefusalText(std::string_view what, std::string_view verb, std::string_view why);
+// PlainReason: why a table operation failed, in the words a refusal gives it: another user's
+// change, delete or add of the row, the database held by another workstation, an empty
+// required field; any other failure's own text without the component's name before it.
+std::string PlainReason(const std::exception& e);
 // RefuseChangedElsewhere: a Conflict of key refused as "<what> was not saved: <conflict>"
 // (RefuseWrite); true when refused.
 bool RefuseChangedElsewhere(const TShownRow& shown, platform::pvdb::TPvTable& table, std::string_view key,
@@ -85,6 +93,23 @@ enum class TSaveEnd { kSaved, kTypedShown, kNotSaved };
 // false, nothing asked), Yes and save went through, or No ("In No return" traced). Cancel,
 // or a save that did not go through (refused, shown), keeps the screen with its edits.
 bool AskSaveQuestion(bool needToSave, std::string_view question, const std::function<bool()>& save);
+
+// TTypedCode: a code typed into a screen's code field and not yet left, met by Save, Delete or
+// the field's exit.
+struct TTypedCode {
+  bool namesAnother = false;              // it names a stored record other than the one shown
+  bool unsaved = false;                   // the record shown has unsaved edits
+  bool answeredYes = false;               // the save question's Yes is given already
+  std::string_view question = {};         // the save question
+  std::function<bool()> saveShown = {};   // the record shown saved under its own code
+  std::function<bool()> showTyped = {};   // the typed record shown; false when it is gone
+};
+// TakeTypedCode: kSaved when the typed code names no other stored record (the caller goes
+// on). Otherwise that record is shown instead, never written over or deleted: unsaved edits
+// of the record shown are asked about first (Yes saves them under its own code, No drops
+// them) and kTypedShown answered; kNotSaved when the screen stays on the edits (Cancel, a
+// save that failed) or the typed record could not be shown.
+TSaveEnd TakeTypedCode(const TTypedCode& typed);
 
 // TPostUndo: a save's row as it was before the save, so that a save whose further records
 // cannot be written leaves nothing: Undo writes the row back as it was (an edit) or deletes

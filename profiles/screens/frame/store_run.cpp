@@ -35,8 +35,7 @@ std::string KeyBuffer(std::string key) {
 // screen's own refusal before why); true when refused.
 bool Refused(const std::string& why, std::string_view what, std::string_view refusal, std::string_view verb) {
   if (why.empty()) return false;
-  const std::string start = refusal.empty() ? std::string(what) + " was not " + std::string(verb) + ": " : std::string(refusal);
-  RefuseWrite(start + why);
+  RefuseWrite(refusal.empty() ? RefusalText(what, verb, why) : std::string(refusal) + why);
   return true;
 }
 
@@ -124,7 +123,7 @@ bool PostRowIn(TStoreRun& run, TPvTable& table, bool existing, const std::functi
         table.State() == platform::pvdb::DataSetState::kInsert) {
       table.Cancel();
     }
-    RefuseWrite(std::string(refusal) + e.what());
+    RefuseWrite(std::string(refusal) + PlainReason(e));
     return false;
   }
   // The undo finds the row again by its values: the cursor may have moved meanwhile.
@@ -153,7 +152,13 @@ bool PostRowIn(TStoreRun& run, TPvTable& table, bool existing, const std::functi
 bool DeleteRowIn(TStoreRun& run, TPvTable& table, std::string_view what) {
   std::vector<Value> row;
   for (int i = 0; i < table.FieldCount(); ++i) row.push_back(table.Fields(i).AsValue());
-  table.Delete();
+  try {
+    table.Delete();
+  } catch (const std::exception& e) {
+    // A row another user changed or deleted since it was read stays as they left it.
+    RefuseWrite(RefusalText(what, "deleted", PlainReason(e)));
+    return false;
+  }
   run.OnUndo("The deleted row of " + std::string(what), [&table, row] {
     table.Insert();
     for (int i = 0; i < table.FieldCount(); ++i) {
@@ -417,11 +422,21 @@ void At(TRunMoment moment) {
   if (runHook != nullptr) runHook(static_cast<int>(moment));
 }
 
+// LocksDeclared: the run names a store to lock, or says why it needs none; otherwise the
+// screen's fault is logged and the run refused.
+bool LocksDeclared(const std::string& database, const std::vector<int16_t>& recordFiles, std::string_view noLocks,
+                   std::string_view what, std::string_view verb) {
+  if (!database.empty() || !recordFiles.empty() || !noLocks.empty()) return true;
+  host_calls::LogError(std::string(what) + " run names no store to lock and says not why", kExportErrorCode);
+  return !Refused("its screen names no store to write", what, {}, verb);
+}
+
 }  // namespace
 
 void SetRunHook(void (*hook)(int moment)) { runHook = hook; }
 
 bool RunRecordSave(const TRecordSave& save) {
+  if (!LocksDeclared(save.database, save.recordFiles, save.noLocks, save.what, "saved")) return false;
   const bool shown = save.locate();
   if (save.allowed && !save.allowed(shown)) return false;
   // The decision rests on what is stored once every lock is held: the record is located
@@ -449,6 +464,7 @@ bool RunRecordSave(const TRecordSave& save) {
 }
 
 bool RunRecordDelete(const TRecordDelete& del) {
+  if (!LocksDeclared(del.database, del.recordFiles, del.noLocks, del.what, "deleted")) return false;
   if (!del.locate()) return false;
   bool deleted = false;
   {

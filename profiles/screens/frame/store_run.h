@@ -17,7 +17,7 @@
 //
 // The order is the same on every screen: locate the record shown, the rights, the write locks
 // of the table database and the record files (TSaveLocks: every wait falls before the first
-// write), the refusals (a record another workstation changed, deleted or added since it was
+// write; a run that names none says why in noLocks), the refusals (a record another workstation changed, deleted or added since it was
 // shown), every write (row, record files, extra fields, follow-on writes) each with its undo,
 // the commit of the table and then the record files, the audit and the screen's own end (the
 // record kept as now stored, the change flags cleared). A lock not had, a write or a commit
@@ -193,6 +193,10 @@ struct TRecordSave {
   // files (one each) the writes go to, locked before the conflict is looked for.
   std::string database = {};
   std::vector<int16_t> recordFiles = {};
+  // noLocks: a run that names no store to lock (neither database nor recordFiles) says here
+  // why it needs none; one that names none without saying so is refused as a fault of the
+  // screen, nothing written.
+  std::string_view noLocks = {};
   // write: every write of the save in order, each through the run; false when one failed
   // (the person told).
   std::function<bool(TStoreRun& run, bool onFile)> write = {};
@@ -221,6 +225,7 @@ struct TRecordDelete {
   std::function<std::string()> conflict = {};  // why it may not be deleted
   std::string database = {};                    // the stores locked, as TRecordSave's
   std::vector<int16_t> recordFiles = {};
+  std::string_view noLocks = {};                // why a run naming no store needs no lock
   std::function<bool(TStoreRun& run)> write = {};  // every delete and follow-on write
   std::function<void()> audit = {};
   std::function<void()> done = {};

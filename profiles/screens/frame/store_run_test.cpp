@@ -68,6 +68,7 @@ TEST(StoreRunTest, RecordSaveRunsItsPartsInOrder) {
         .locate = [&] { return steps.emplace_back("locate"), true; },
         .allowed = [&](bool) { return steps.emplace_back("allowed"), c.allowed; },
         .conflict = [&](bool) { return steps.emplace_back("conflict"), std::string(); },
+        .noLocks = "the steps are only counted",
         .write =
             [&](TStoreRun& run, bool) {
               steps.emplace_back("write row");

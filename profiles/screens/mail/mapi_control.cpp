@@ -93,9 +93,11 @@ int TMapiControl::Sendmail() {
   message.lpFiles = files.empty() ? nullptr : files.data();
 
   int result = kMapiNoMailSystem;
+  FMailSystemFound = false;
   platform::winenv::Library library;
   if (MailSystemEnabled() && library.Load("MAPI32.DLL") == 0) {
     if (auto* send = library.Entry<SendMailFn>("MAPISendMail")) {
+      FMailSystemFound = true;
       result = static_cast<int>(send(0, uiParam, &message, FShowDialog ? kShowDialogFlags : 0, 0));
     }
   }
@@ -108,6 +110,23 @@ int TMapiControl::Sendmail() {
     OnMapiError(this, result);
   }
   return result;
+}
+
+std::string TMapiControl::NotSentText(int errCode) const {
+  std::string why;
+  if (!FMailSystemFound) {
+    why = "no mail system is registered on this computer";
+  } else if (errCode == kMapiUnknownRecipient || errCode == kMapiBadRecipientType ||
+             errCode == kMapiAmbiguousRecipient || errCode == kMapiInvalidRecipients) {
+    std::string addresses;
+    for (const auto* list : {&FTOAdr, &FCCAdr, &FBCCAdr}) {
+      for (const std::string& line : *list) addresses += (addresses.empty() ? "" : ", ") + line;
+    }
+    why = "the mail system refused the address " + addresses;
+  } else {
+    why = "the mail program failed (error " + std::to_string(errCode) + ")";
+  }
+  return "The e-mail was not sent: " + why + ".";
 }
 
 }  // namespace profiles

@@ -29,6 +29,11 @@ namespace profiles {
 
 // The Simple MAPI code a missing mail system answers with.
 inline constexpr int kMapiNoMailSystem = 2;
+// The Simple MAPI codes of a recipient the mail system does not take.
+inline constexpr int kMapiUnknownRecipient = 14;
+inline constexpr int kMapiBadRecipientType = 15;
+inline constexpr int kMapiAmbiguousRecipient = 21;
+inline constexpr int kMapiInvalidRecipients = 25;
 
 using TMapiErrEvent = std::function<void(platform::ui::TComponent* sender, int errCode)>;
 
@@ -76,6 +81,13 @@ public:
   // MAPISendMail (flags 9 with ShowDialog, else 0) and fires the event of the result.
   // Answers the result.
   int Sendmail();
+  // MailSystemFound: the last Sendmail found a mail system (registered, its library and entry
+  // point there).
+  bool MailSystemFound() const { return FMailSystemFound; }
+  // NotSentText: why the last Sendmail, answered errCode, did not hand the message over, in
+  // plain words: "The e-mail was not sent: " + no mail system, the address refused, or the
+  // mail program's failure.
+  std::string NotSentText(int errCode) const;
 
 private:
   std::string FSubject;
@@ -89,6 +101,7 @@ private:
   std::vector<std::string> FDisplayFileName;
   bool FShowDialog = false;
   bool FUseAppHandle = false;
+  bool FMailSystemFound = false;
 };
 
 }  // namespace profiles

@@ -579,9 +579,9 @@ TEST_F(BankScreenTest, FindHistoryPrintAndHelp) {
   EXPECT_NE(shell.back().target.find("/wiki/KB91545223"), std::string::npos) << shell.back().target;
 }
 
-// A handler that raises (the table refuses the delete) shows the failure, logs it with 76 and
-// leaves the screen open; nothing else of the delete happens.
-TEST_F(BankScreenTest, HandlerThrowing) {
+// A delete the table refuses is refused in the screen's words ("Bank was not deleted: " and
+// why), logged with 76, and leaves the screen open; nothing else of the delete happens.
+TEST_F(BankScreenTest, RefusedTableDelete) {
   Machine().AddFault("tablefail", RiskDb() + "\\Bank", "delete");
   script_.ExpectForm(kScreen, [](TForm& f) {
     UserClick(f, "btnDelete");
@@ -594,7 +594,7 @@ TEST_F(BankScreenTest, HandlerThrowing) {
   Machine().ClearFaults();
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("76: btnDeleteClick: ", 0), 0u) << errors[0];
+  EXPECT_EQ(errors[0].rfind("76: Bank was not deleted: ", 0), 0u) << errors[0];
   EXPECT_TRUE(host::ReadAuditTrail().empty());
   EXPECT_EQ(BankRows("01", {"Number"}).size(), 4u);
   EXPECT_NE(ApRecord(host::ApKey("009", "01", "004")), "");

@@ -230,7 +230,7 @@ bool TfrmAddLogin::fSave(std::string_view oper, std::string_view userId, std::st
                   put("UserID", userId);
                   put("Password", password);
                 },
-                "AddCmpLogin.Database Error: ");
+                "Login was not saved: ");
           },
       .done =
           [&](bool) {

@@ -2,6 +2,8 @@
 #include "profiles/screens/maintenance/copy_sub_screen.h"
 
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
@@ -29,19 +31,6 @@ namespace {
 
 constexpr const char* kCopySource = "Tellary.frmCpySCLS";
 constexpr const char* kSubClassTable = "Subclass Table";
-
-// SetRow: the five values of a copied row.
-void SetRow(TPvTable& dest, const std::string& agency, const std::string& destClass, TPvTable& source) {
-  dest.FieldByName("AgyCode").SetAsString(host_calls::LeftPad(agency, kAgencyCodeWidth));
-  dest.FieldByName("ClsNum").SetAsString(host_calls::LeftPad(destClass, kProfileCodeWidth));
-  dest.FieldByName("Number").SetAsString(source.FieldByName("Number").AsString());
-  dest.FieldByName("Name").SetAsString(source.FieldByName("Name").AsString());
-  dest.FieldByName("SubClsType").SetAsString(source.FieldByName("SubClsType").AsString());
-}
-
-void CancelEdits(TPvTable& table) {
-  if (table.Active() && table.State() != platform::pvdb::DataSetState::kBrowse) table.Cancel();
-}
 
 }  // namespace
 
@@ -109,6 +98,7 @@ TfrmCopySub::TfrmCopySub(ui::TComponent* owner) : ui::TForm(owner) {
   RunGuarded(TGuard::Creation("FormCreate", ": "), [&] {
     dataAcquired_ = InitDataFiles(this);
     if (!dataAcquired_) return;
+    apFile_.Open("ap", kCopySource, __LINE__);
     extApFile_.Open("extap", kCopySource, __LINE__);
   });
 }
@@ -121,6 +111,7 @@ TfrmCopySub::~TfrmCopySub() {
 void TfrmCopySub::FormClose() {
   if (closed_) return;
   closed_ = true;
+  apFile_.Close();
   extApFile_.Close();
   if (dataAcquired_) {
     dataAcquired_ = false;
@@ -146,6 +137,8 @@ void TfrmCopySub::CopySubClasses(const std::string& sourceClass, const std::stri
   TPvTable& dest = DataFiles->pvtDestTable;
   // Both open first: the open clears a filter, so the source's is set afterwards.
   if (!PVTableOpen(source, kSubClassTable) || !PVTableOpen(dest, kSubClassTable)) return;
+  // The rows to copy are read first: the copy writes into the table it reads.
+  std::vector<TSubClassCopy> rows;
   try {
     std::string filter = "AgyCode=" + host_calls::MakeString(agency) + " and ClsNum=" + host_calls::MakeString(sourceClass);
     if (!Trim(sourceSubClass).empty()) {
@@ -155,42 +148,79 @@ void TfrmCopySub::CopySubClasses(const std::string& sourceClass, const std::stri
     source.SetFiltered(true);
     dest.SetFiltered(false);
     for (source.First(); !source.Eof(); source.Next()) {
-      const std::string number = source.FieldByName("Number").AsString();
-      const std::string name = source.FieldByName("Name").AsString();
-      try {
-        dest.Append();
-        SetRow(dest, agency, destClass, source);
-        dest.Post();
-      } catch (const platform::pvdb::EPvDatabaseError& e) {
-        CancelEdits(dest);
-        if (e.Code() != platform::pvdb::kPvDuplicateKey) throw;
-        // The destination holds the number already: its row takes the source's values.
-        if (!dest.Locate("AgyCode;ClsNum;Number", {host_calls::LeftPad(agency, kAgencyCodeWidth), host_calls::LeftPad(destClass, kProfileCodeWidth), number})) {
-          throw;
-        }
-        dest.Edit();
-        SetRow(dest, agency, destClass, source);
-        dest.Post();
-      }
-      (void)SaveSubClassRecord(destClass, number, name);  // a failure is said and the copy goes on
+      rows.push_back({source.FieldByName("Number").AsString(), source.FieldByName("Name").AsString(),
+                      source.FieldByName("SubClsType").AsString()});
     }
   } catch (const std::exception& e) {
-    CancelEdits(dest);
-    const std::string message = std::string("Error copying sub classes: ") + e.what();
-    RefuseWrite(message);
+    // The source's rows could not be read: nothing is copied.
+    RefuseWrite("Subclasses were not copied: " + PlainReason(e));
+    rows.clear();
+  }
+  // Each subclass is one save of the frame; one that fails is named and the next goes on. A
+  // class gone meanwhile ends the copy.
+  for (const TSubClassCopy& row : rows) {
+    if (CopySubClass(row, agency, destClass) == TCopyEnd::kClassGone) break;
   }
   (void)PVTableClose(source, kSubClassTable);
   (void)PVTableClose(dest, kSubClassTable);
 }
 
-bool TfrmCopySub::SaveSubClassRecord(const std::string& cls, const std::string& number, const std::string& name) {
+TfrmCopySub::TCopyEnd TfrmCopySub::CopySubClass(const TSubClassCopy& row, const std::string& agency,
+                                               const std::string& destClass) {
+  TPvTable& dest = DataFiles->pvtDestTable;
+  const std::string what = "Subclass " + Trim(row.number);
+  const std::string cls = host_calls::LeftPad(destClass, kProfileCodeWidth);
+  std::vector<int16_t> recordFiles;
+  for (const TScreenRecordFile* file : {&apFile_, &extApFile_}) {
+    if (file->IsOpen()) recordFiles.push_back(static_cast<int16_t>(file->Handle()));
+  }
+  bool classGone = false;
+  TRecordSave save{
+      .what = what,
+      .locate =
+          [&] {
+            return dest.Locate("AgyCode;ClsNum;Number",
+                               {host_calls::LeftPad(agency, kAgencyCodeWidth), cls, row.number});
+          },
+      .conflict =
+          [&](bool) {
+            rApRec rec;
+            classGone = GetApEqual(apFile_.Handle(), apFile_.IsOpen(), ApKey(kApClass, agency, cls), &rec) != 0;
+            return classGone ? std::string(kCopyClassGone) : std::string();
+          },
+      .database = dest.DatabaseName(),
+      .recordFiles = recordFiles,
+      .write =
+          [&](TStoreRun& run, bool onFile) {
+            // A number the destination holds already takes the source's values.
+            const bool posted = PostRowIn(
+                run, dest, onFile,
+                [&](TPvTable& t) {
+                  t.FieldByName("AgyCode").SetAsString(host_calls::LeftPad(agency, kAgencyCodeWidth));
+                  t.FieldByName("ClsNum").SetAsString(cls);
+                  t.FieldByName("Number").SetAsString(row.number);
+                  t.FieldByName("Name").SetAsString(row.name);
+                  t.FieldByName("SubClsType").SetAsString(row.type);
+                },
+                RefusalText(what, "saved", ""));
+            return posted && SaveSubClassRecord(run, destClass, row.number, row.name, what);
+          },
+  };
+  if (RunRecordSave(save)) return TCopyEnd::kCopied;
+  return classGone ? TCopyEnd::kClassGone : TCopyEnd::kNotCopied;
+}
+
+bool TfrmCopySub::SaveSubClassRecord(TStoreRun& run, const std::string& cls, const std::string& number,
+                                     const std::string& name, const std::string& what) {
   host_calls::WriteDebugLog("TfrmSubClass.SaveCurrent");
   const std::string num = host_calls::RightJust(number, kItemCodeWidth);
   const std::string alpha = host_calls::vDoAlphaKey(name, 'C');
-  const int16_t status = WriteSubClassRecord(static_cast<int16_t>(extApFile_.Handle()), host_calls::GetCurrentAgency(), cls, num,
-                                             alpha, name);
+  const int16_t status = extApFile_.IsOpen() ? WriteSubClassRecordIn(run, static_cast<int16_t>(extApFile_.Handle()),
+                                                                     host_calls::GetCurrentAgency(), cls, num, alpha, name)
+                                             : kStatusFileNotOpen;
   if (status == 0) return true;
-  ui::MessageDlg("Error " + std::to_string(status) + " inserting sub class record", ui::mtError, ui::mbOK, ui::mrOk);
+  RefuseWrite(RefusalText(what, "saved", "Error " + std::to_string(status) + " inserting sub class record (" +
+                                             host_calls::InterpretStatus(status) + ")"));
   return false;
 }
 

@@ -11,7 +11,8 @@
 //
 // A number the destination class holds already is overwritten: its row gets the source's
 // values and its record is rewritten, so row and record agree. Copying a class onto itself
-// changes nothing. Failures are said in a box and logged. Callers: the subclass screen, on
+// changes nothing. Each subclass is stored whole or not at all; failures are said in a box
+// and logged. Callers: the subclass screen, on
 // the user-interface thread with the host calls bound.
 #pragma once
 
@@ -24,11 +25,14 @@
 #include "profiles/core/ap_number.h"
 #include "profiles/core/ext_ap_number.h"
 #include "profiles/screens/frame/screen_record_file.h"
+#include "profiles/screens/frame/store_run.h"
 
 namespace profiles {
 
 inline constexpr std::string_view kSupplyClassCode = "You must supply a class code";
 inline constexpr std::string_view kCopyOverwriteQuestion = "This will overwrite the subclass for this class. Are you sure?";
+// Why a copy into a class another workstation deleted meanwhile is refused.
+inline constexpr std::string_view kCopyClassGone = "its class was deleted by another user";
 
 class TfrmCopySub final : public platform::ui::TForm {
 public:
@@ -49,16 +53,26 @@ public:
   platform::ui::TButton* Button2;
 
   // CopySubClasses: the subclasses of sourceClass (only sourceSubClass when it is not blank)
-  // copied under destClass.
+  // copied under destClass, each one a save of the frame's (store_run.h): its row and its
+  // record stored whole or not at all, a failure named ("Subclass 3 was not saved: ..."), a
+  // destination class gone meanwhile refused and the copy ended.
   void CopySubClasses(const std::string& sourceClass, const std::string& sourceSubClass, const std::string& destClass);
-  // SaveSubClassRecord: the "009" record of number under cls, its alpha code from the name;
-  // false (said in a box) when the write failed.
-  bool SaveSubClassRecord(const std::string& cls, const std::string& number, const std::string& name);
 
 private:
+  struct TSubClassCopy {
+    std::string number, name, type;
+  };
+  enum class TCopyEnd { kCopied, kNotCopied, kClassGone };
+  // CopySubClass: one subclass's save under destClass.
+  TCopyEnd CopySubClass(const TSubClassCopy& row, const std::string& agency, const std::string& destClass);
+  // SaveSubClassRecord: the "009" record of number under cls through run, its alpha code from
+  // the name; false (the refusal of what said in a box) when the write failed.
+  bool SaveSubClassRecord(TStoreRun& run, const std::string& cls, const std::string& number, const std::string& name,
+                          const std::string& what);
   void OkClick();
   void FormClose();
 
+  TScreenRecordFile apFile_;
   TScreenRecordFile extApFile_;
   bool dataAcquired_ = false;
   bool closed_ = false;

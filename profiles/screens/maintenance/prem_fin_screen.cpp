@@ -279,7 +279,9 @@ bool TfrmPremFin::ReplaceTiers(TStoreRun& run, const std::string& company, const
   const std::string agency = host_calls::GetCurrentAgency();
   t.SetFilter("AgyCode=" + host_calls::MakeString(agency) + " and CmpCode=" + host_calls::MakeString(company));
   t.SetFiltered(true);
-  for (t.First(); !t.Eof(); t.First()) (void)DeleteRowIn(run, t, kPremFinWhat);
+  for (t.First(); !t.Eof(); t.First()) {
+    if (!DeleteRowIn(run, t, kPremFinWhat)) return false;
+  }
   for (const TRateTier& tier : tiers) {
     const bool posted = PostRowIn(
         run, t, false,
@@ -289,7 +291,7 @@ bool TfrmPremFin::ReplaceTiers(TStoreRun& run, const std::string& company, const
           row.FieldByName("dUpLimit").SetAsFloat(tier.upLimit);
           row.FieldByName("dApr").SetAsFloat(tier.apr);
         },
-        "Exception: ");
+        RefusalText(kPremFinWhat, "saved", ""));
     if (!posted) return false;
   }
   return true;
@@ -324,9 +326,7 @@ bool TfrmPremFin::SaveRates() {
     return RunRecordSave(save);
   } catch (const std::exception& e) {
     if (t != nullptr && t->Active() && t->State() != platform::pvdb::DataSetState::kBrowse) t->Cancel();
-    const std::string message = std::string("Exception: ") + e.what();
-    host_calls::LogError("TfrmPremFin.SaveRates: " + message, kExportErrorCode);
-    ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
+    RefuseWrite(RefusalText(kPremFinWhat, "saved", PlainReason(e)));
     return false;
   }
 }

@@ -79,4 +79,20 @@ int16_t WriteSubClassRecord(int16_t extApHandle, std::string_view agency, std::s
   return status;
 }
 
+int16_t WriteSubClassRecordIn(TStoreRun& run, int16_t extApHandle, std::string_view agency, std::string_view cls,
+                              std::string_view number, std::string_view alpha, std::string_view name) {
+  std::string key = ExtApKey(kExtSubclass, agency, cls, number);
+  rExtApRec rec;
+  int32_t len = kExtApRecordLength;
+  const bool stored = btrGetEqual(extApHandle, &rec, &len, key.data(), 0, 0) == 0;
+  const std::string before(reinterpret_cast<const char*>(&rec), stored ? static_cast<size_t>(len) : 0);
+  const int16_t status = WriteSubClassRecord(extApHandle, agency, cls, number, alpha, name);
+  if (status != 0) return status;
+  run.OnUndo("The subclass [" + key + "]", [extApHandle, before, key, stored] {
+    return PutBackRecord(extApHandle, before.data(), static_cast<int32_t>(before.size()), key.data(),
+                         static_cast<int32_t>(kExtApKeyLength), stored) == 0;
+  }, {}, extApHandle);
+  return 0;
+}
+
 }  // namespace profiles

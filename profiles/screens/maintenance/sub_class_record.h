@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "profiles/core/profile_records.h"
+#include "profiles/screens/frame/store_run.h"
 
 namespace profiles {
 
@@ -53,5 +54,9 @@ TSubClassRow SubClassRow(std::string_view agency, std::string_view cls, std::str
 // was. Answers 0 or the failing status. Traces the read and the write.
 int16_t WriteSubClassRecord(int16_t extApHandle, std::string_view agency, std::string_view cls,
                             std::string_view number, std::string_view alpha, std::string_view name);
+// WriteSubClassRecordIn: WriteSubClassRecord as a part of run: the record is put back as it
+// was (or deleted when it was new) when the run is taken back.
+int16_t WriteSubClassRecordIn(TStoreRun& run, int16_t extApHandle, std::string_view agency, std::string_view cls,
+                              std::string_view number, std::string_view alpha, std::string_view name);
 
 }  // namespace profiles

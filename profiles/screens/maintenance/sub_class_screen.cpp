@@ -183,36 +183,65 @@ void TfrmSubClass::LoadScreen() {
   host_calls::WriteDebugLog("status (" + Status(status) + " reading equal to [" + key + "]");
   shown_.Forget();
   shownNum_ = SubClassNum;
+  shownName_.clear();
+  shownAlpha_.clear();
   if (status == 0) {
     ExtApRec = rec;
     shown_.Keep(SubClassKey(), std::string(reinterpret_cast<const char*>(&rec), kExtApRecordLength));
     fldNumber->SetText(host_calls::OrlCatStr(ExtApRec.ExtNum, sizeof ExtApRec.ExtNum));
     fldAlphaCode->SetText(host_calls::OrlCatStr(ExtApRec.AlphaCode, sizeof ExtApRec.AlphaCode));
     fldName->SetText(host_calls::OrlCatStr(ExtApRec.Name, sizeof ExtApRec.Name));
+    shownName_ = fldName->Text();
+    shownAlpha_ = fldAlphaCode->Text();
   } else {
     fldName->SetText("");
     fldAlphaCode->SetText("");
   }
 }
 
-bool TfrmSubClass::ShowTypedSubClass() {
+std::string TfrmSubClass::ShownNumberText() const {
+  return Trim(shownNum_).empty() ? std::string(kAutoSubClass) : Trim(shownNum_);
+}
+
+bool TfrmSubClass::Unsaved() const {
+  return Trim(fldName->Text()) != Trim(shownName_) || Trim(fldAlphaCode->Text()) != Trim(shownAlpha_);
+}
+
+TSaveEnd TfrmSubClass::TakeTypedSubClass() {
+  const std::string typedText = fldNumber->Text();
   const std::string typed =
-      host_calls::RightJust(platform::base::StoredCode(fldNumber->Text(), kItemWidth), static_cast<int32_t>(kItemWidth));
-  if (typed == shownNum_ || typed == kAutoSubClass || IsBlankOrAuto(Trim(fldNumber->Text()))) return false;
-  std::string key = ExtApKey(kExtSubclass, Agency(), ClassNum, typed);
-  rExtApRec scratch;
-  int32_t len = kExtApRecordLength;
-  if (btrGetEqual(extApFile_.Handle(), &scratch, &len, key.data(), 0, 0) != 0) return false;
-  // The number names another stored subclass: it is shown, never written over.
-  SetCurrent(ClassNum, typed);
-  LoadScreen();
-  return true;
+      host_calls::RightJust(platform::base::StoredCode(typedText, kItemWidth), static_cast<int32_t>(kItemWidth));
+  bool another = false;
+  if (typed != shownNum_ && typed != kAutoSubClass && !IsBlankOrAuto(Trim(typedText))) {
+    std::string key = ExtApKey(kExtSubclass, Agency(), ClassNum, typed);
+    rExtApRec scratch;
+    int32_t len = kExtApRecordLength;
+    another = btrGetEqual(extApFile_.Handle(), &scratch, &len, key.data(), 0, 0) == 0;
+  }
+  const bool unsaved = another && Unsaved();
+  // The question is about the subclass shown: the number field shows its number while asked,
+  // and still does when the person keeps the edits.
+  if (unsaved) fldNumber->SetText(ShownNumberText());
+  return TakeTypedCode({.namesAnother = another,
+                        .unsaved = unsaved,
+                        .question = kSubClassSaveQuestion,
+                        .saveShown =
+                            [&] {
+                              // The subclass shown is saved under its own number.
+                              return SaveCurrent();
+                            },
+                        .showTyped =
+                            [&] {
+                              SetCurrent(ClassNum, typed);
+                              LoadScreen();
+                              return true;
+                            }});
 }
 
 bool TfrmSubClass::SaveCurrent() {
   if (!TypedFieldsTaken(*this)) return false;
   host_calls::WriteDebugLog("TfrmSubClass.SaveCurrent");
-  if (ShowTypedSubClass()) return false;
+  if (TakeTypedSubClass() != TSaveEnd::kSaved) return false;
   SubClassNum = host_calls::RightJust(platform::base::StoredCode(fldNumber->Text(), kItemWidth), static_cast<int32_t>(kItemWidth));
   const bool isNew = SubClassNum == kAutoSubClass;
   const std::string agency = Agency();
@@ -276,19 +305,7 @@ bool TfrmSubClass::WriteSubClass(TStoreRun& run, bool onFile, bool isNew, const 
       InsertedRecordIn(run, handle, SubClassKey(), kExtApRecordLength);
     }
   } else {
-    rExtApRec rec;
-    std::string key = SubClassKey();
-    int32_t len = kExtApRecordLength;
-    const bool stored = btrGetEqual(handle, &rec, &len, key.data(), 0, 0) == 0;
-    const std::string before(reinterpret_cast<const char*>(&rec), stored ? static_cast<size_t>(len) : 0);
-    status = WriteSubClassRecord(handle, agency, ClassNum, SubClassNum, alpha, name);
-    if (status == 0) {
-      const int32_t keyLength = static_cast<int32_t>(kExtApKeyLength);
-      run.OnUndo("The subclass [" + key + "]", [handle, before, key, keyLength, stored] {
-        return PutBackRecord(handle, before.data(), static_cast<int32_t>(before.size()), key.data(), keyLength,
-                             stored) == 0;
-      }, {}, handle);
-    }
+    status = WriteSubClassRecordIn(run, handle, agency, ClassNum, SubClassNum, alpha, name);
   }
   if (status == kNoItemNumber) {
     host_calls::LogError("Subclass not saved for class [" + ClassNum + "]: no free subclass number", kExportErrorCode);
@@ -375,6 +392,8 @@ void TfrmSubClass::CreateNew() {
   host_calls::WriteDebugLog("TfrmSubClass.btnNewClick");
   SetCurrent(ClassNum, kAutoSubClass);
   shownNum_ = std::string(kAutoSubClass);
+  shownName_.clear();
+  shownAlpha_.clear();
   shown_.Forget();
   // The fields are cleared before the focus moves: leaving the number field with the old
   // number still in it would load that subclass again.
@@ -389,7 +408,7 @@ void TfrmSubClass::DeleteCurrent() {
   if (!DelSec) return;
   // A number typed but not yet left that names another stored subclass shows it: the person
   // deletes what they see.
-  if (ShowTypedSubClass()) return;
+  if (TakeTypedSubClass() != TSaveEnd::kSaved) return;
   if (ui::MessageDlg(kDeleteSubClassQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) == ui::mrYes) {
     host_calls::WriteDebugLog("TfrmSubClass.btnDeleteClick");
     GetCurrent();
@@ -480,6 +499,14 @@ void TfrmSubClass::NumberExit() {
     return;
   }
   if (platform::base::StoredCode(text, kItemWidth) != SubClassNum) {
+    // Another stored subclass is shown after the save question; a number not on file keeps
+    // the typed number with a blank name and alpha code, unsaved edits asked about first.
+    if (TakeTypedSubClass() != TSaveEnd::kSaved) return;
+    if (Unsaved()) {
+      fldNumber->SetText(ShownNumberText());
+      if (!AskSaveQuestion(true, kSubClassSaveQuestion, [this] { return SaveCurrent(); })) return;
+      fldNumber->SetText(text);
+    }
     GetCurrent();
     LoadScreen();
   }

@@ -39,6 +39,9 @@ inline constexpr std::string_view kDeleteSubClassQuestion = "Are you sure? Delet
 // The save's refusal when every subclass number of the class is taken.
 inline constexpr std::string_view kNoSubClassNumber = "No subclass number is free; the subclass was not saved.";
 inline constexpr std::string_view kSubClassSource = "Tellary.SubClsPro";
+// The save question before a typed number of another stored subclass leaves unsaved edits.
+inline constexpr std::string_view kSubClassSaveQuestion =
+    "You have changed this Subclass. Do you want to save changes?";
 // The save's refusal when the risk definitions' subclass table does not take the subclass.
 inline constexpr std::string_view kSubClassTableRefused =
     "Subclass was not saved: the subclass table did not take it";
@@ -107,9 +110,14 @@ private:
   void AlphaCodeEnter();
   std::string Agency() const;
   std::string SubClassKey() const;
-  // ShowTypedSubClass: when the number field names another stored subclass than the one shown,
-  // that one is shown (never written over) and the answer is true.
-  bool ShowTypedSubClass();
+  // TakeTypedSubClass: the number field's typed number through the frame's TakeTypedCode:
+  // another stored subclass is shown (never written over), after the save question when the
+  // one shown has unsaved edits; kSaved when it names no other stored subclass.
+  TSaveEnd TakeTypedSubClass();
+  // Unsaved: the name or alpha code differs from the subclass as shown.
+  bool Unsaved() const;
+  // ShownNumberText: the number of the subclass shown as the number field shows it.
+  std::string ShownNumberText() const;
   // WriteSubClass: the save's writes through run: the "extap" record, then the subclass table.
   bool WriteSubClass(TStoreRun& run, bool onFile, bool isNew, const std::string& agency, const std::string& oldName);
 
@@ -119,6 +127,7 @@ private:
   // delete is refused.
   TShownImage shown_;
   std::string shownNum_;  // the number of the subclass shown ("*AUTO*": a new one)
+  std::string shownName_, shownAlpha_;  // its name and alpha code as shown
   bool dataAcquired_ = false;
   bool closed_ = false;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,22 @@ protected:
     return ExtApRecord(AgencyData::ExtApKeyOf(platform::host::agency::kSubClass, agency, cls, number));
   }
   static Rows SubClasses(const std::string& agency) { return TableRows("SubClass", agency, {"ClsNum", "Number", "Name"}); }
+  // ExpectCopyInto002: the Homeowners screen (class 002) opens the copy dialog, where a person
+  // copies class 001 into it and answers Yes; during runs before OK is pressed (the boxes the
+  // copy shows, another workstation's doing).
+  void ExpectCopyInto002(const std::function<void()>& during) {
+    script_.ExpectForm(kHome, [](TForm& f) {
+      ui::UserClick(f, "btnCopy");
+      ui::UserClick(f, "btnExit");
+    });
+    script_.ExpectForm(kCopy, [this, during](TForm& f) {
+      ui::UserType(f, "ApNumber1", "001");
+      ui::UserClick(f, "ExtApNum1");
+      script_.ExpectBox(std::string(kCopyOverwriteQuestion), ui::mrYes);
+      during();
+      ui::UserClick(f, "btnOk");
+    });
+  }
   // PutRecord: a stored record replaced by bytes (through libKettrel).
   static void PutRecord(const std::string& key, const std::string& bytes) {
     const int32_t h = KettrelOapi();
@@ -345,16 +362,7 @@ TEST_F(SubClassTest, CopyFillsTheClass) {
   AgencyData more;
   more.Item(platform::host::agency::kSubClass, "01", "002", "2", "Old Name That Is Long");
   Build(more);
-  script_.ExpectForm(kHome, [this](TForm& f) {
-    ui::UserClick(f, "btnCopy");
-    ui::UserClick(f, "btnExit");
-  });
-  script_.ExpectForm(kCopy, [this](TForm& f) {
-    ui::UserType(f, "ApNumber1", "001");
-    ui::UserClick(f, "ExtApNum1");
-    script_.ExpectBox(std::string(kCopyOverwriteQuestion), ui::mrYes);
-    ui::UserClick(f, "btnOk");
-  });
+  ExpectCopyInto002([] {});
   EXPECT_EQ(ShowSub("002", ""), 1);
   Rows rows = SubClasses("01");
   EXPECT_NE(std::find(rows.begin(), rows.end(), std::vector<std::string>{"  2", "     1", "Private Passenger"}),
@@ -418,6 +426,80 @@ TEST_F(SubClassTest, CopyOneNoBlankAndItself) {
   EXPECT_EQ(copied, (Rows{{"  2", "     2", "Motorcycle"}}));
   EXPECT_EQ(Record("01", "002", "1"), "");
   EXPECT_EQ(Record("01", "002", "2").substr(24, 6), "MOTORC");
+}
+
+// A subclass copy is stored whole or not at all, each one on its own: a record the record
+// manager refuses on the second subclass leaves nothing of that one (no row, no record), is
+// named, and the first stays copied.
+TEST_F(SubClassTest, ACopiedSubclassWhoseRecordFailsLeavesNothing) {
+  AgencyData more;
+  more.Item(platform::host::agency::kSubClass, "01", "002", "1", "Old Name");
+  Build(more);
+  // Subclass 1 is on file under 002 (its record is updated); 2 is new there (inserted).
+  Machine().AddFault("recordfail", host::IndexEntry("extap"), "insert:2");
+  ExpectCopyInto002([this] {
+    script_.ExpectBoxContaining("Subclass 2 was not saved: Error 2 inserting sub class record", ui::mrOk);
+  });
+  EXPECT_EQ(ShowSub("002", "1"), 1);
+  Rows under002;
+  for (const auto& row : SubClasses("01")) {
+    if (row[0] == "  2") under002.push_back(row);
+  }
+  EXPECT_EQ(under002, (Rows{{"  2", "     1", "Private Passenger"}}));
+  EXPECT_EQ(Record("01", "002", "1").substr(37, 18), std::string("Private Passenger") + '\0');
+  EXPECT_EQ(Record("01", "002", "2"), "");
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+  EXPECT_EQ(errors[0].rfind("76: Subclass 2 was not saved: ", 0), 0u) << errors[0];
+}
+
+// A copy into a class another workstation deleted while the dialog was open is refused at
+// its first subclass and ends there: nothing is copied.
+TEST_F(SubClassTest, ACopyIntoAClassDeletedElsewhereIsRefused) {
+  const Rows before = SubClasses("01");
+  ExpectCopyInto002([this] {
+    // The other workstation deletes class 002's "ap" record.
+    DeleteApRecordElsewhere(AgencyData::ApKeyOf(platform::host::agency::kClass, "01", "002"));
+    script_.ExpectBox("Subclass 1 was not saved: " + std::string(kCopyClassGone), ui::mrOk);
+  });
+  EXPECT_EQ(ShowSub("002", ""), 1);
+  EXPECT_EQ(SubClasses("01"), before);
+  EXPECT_EQ(Record("01", "002", "1"), "");
+  EXPECT_EQ(Record("01", "002", "2"), "");
+}
+
+// A typed number of another stored subclass over unsaved edits asks the save question, on
+// Save as on leaving the field: Cancel keeps the edits and writes nothing, No drops them and
+// shows the typed one, Yes saves them under the shown number first.
+TEST_F(SubClassTest, ATypedStoredNumberOverEditsAsksFirst) {
+  const std::string question(kSubClassSaveQuestion);
+  struct Case {
+    const char* name;
+    int answer;
+    const char* shownAfter;
+    const char* storedName;  // subclass 1's stored name after
+  };
+  const Case cases[] = {
+      {"Cancel", ui::mrCancel, "2|Changed|PRIVAT", "Private Passenger"},
+      {"No", ui::mrNo, "2|Motorcycle|MOTORC", "Private Passenger"},
+      {"Yes", ui::mrYes, "2|Motorcycle|MOTORC", "Changed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script_.ExpectForm(kAuto, [&c](TForm& f) {
+      ui::UserType(f, "fldName", "Changed");
+      ui::UserType(f, "fldNumber", "2");
+      ui::UserClick(f, "btnSave");
+      const std::string shown = Shown(f);
+      EXPECT_EQ(c.answer == ui::mrCancel ? "1|Changed|PRIVAT" : std::string(c.shownAfter), shown);
+      ui::UserClick(f, "btnExit");
+    });
+    script_.ExpectBox(question, c.answer);
+    EXPECT_EQ(ShowSub("001", "1"), 1);
+    const std::string record = Record("01", "001", "1");
+    ASSERT_EQ(record.size(), 138u);
+    EXPECT_EQ(record.substr(37, std::string(c.storedName).size()), c.storedName);
+  }
 }
 
 TEST(SubClassRecordTest, WritesStayInTheirPlaces) {
