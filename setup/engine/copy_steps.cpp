@@ -41,10 +41,11 @@ void SuperLog(const RunOptions& options, std::string_view text) {
   if (options.superLog) WriteLog(text);
 }
 
-// The fatal error of a failed join: shown and counted; the run ends unless -nofatal.
-void JoinFailed(const RunOptions& options, int step) {
+// The fatal error of a failed join: shown and counted; the run ends unless -nofatal. Nobody
+// reads the window unattended: what goes to standard error names the file and why.
+void JoinFailed(const RunOptions& options, int step, const std::string& target, const std::string& why) {
   const std::string shortText = "Error [" + std::to_string(step) + "] dechunking file";
-  ShowFatalError(shortText + ". Please contact technical support.");
+  ShowFatalError(shortText + ". Please contact technical support.", shortText + " " + target + ": " + why + ".");
   if (!options.noFatal) TerminateSetup(shortText);
 }
 
@@ -334,7 +335,7 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
 
   // The kit check refused such a kit before writing anything; this guards a direct call.
   if (!PartsApart(paths, kit, index).empty()) {
-    JoinFailed(options, 3);
+    JoinFailed(options, 3, target, "a part lies where only this kit's own parts may");
     return;
   }
 
@@ -342,7 +343,7 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
   if (uint32_t err = winenv::CopyFileTo(firstPart, temp, false, winenv::Flush::kNoFlush)) {
     WriteLog("CopyFile() failed on " + Quoted(firstPart) + " to " + Quoted(temp) +
              ". GetLastError=" + std::to_string(err));
-    JoinFailed(options, 0);
+    JoinFailed(options, 0, target, "its first part could not be copied");
     return;
   }
   // The copy carries part 1's attributes; the new file is made read-only only at the end.
@@ -354,7 +355,7 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
     WriteLog("Dechunking did not copy the correct number of bytes. I=" + std::to_string(index) +
              ", TotalCopied=" + std::to_string(firstSize) + ", IOResult()=" + std::to_string(sizeErr));
     abandon();
-    JoinFailed(options, 4);
+    JoinFailed(options, 4, target, "its first part does not hold its size");
     return;
   }
 
@@ -366,7 +367,7 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
     if (err != 0) {
       WriteLog("FileOpen() failed on " + Quoted(target) + ". Ret=-1");
       abandon();
-      JoinFailed(options, 1);
+      JoinFailed(options, 1, target, "the installed file is in use");
       return;
     }
   }
@@ -374,7 +375,7 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
   if (!out.IsOpen()) {
     WriteLog("FileOpen() failed on " + Quoted(temp) + ". Ret=-1");
     abandon();
-    JoinFailed(options, 1);
+    JoinFailed(options, 1, target, "the joined file could not be opened");
     return;
   }
   // [2] the later parts are appended at its end.
@@ -385,7 +386,7 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
     WriteLog("FileSeek() failed. Ret=-1, GetLastError()=" + std::to_string(err));
     out.Close();
     abandon();
-    JoinFailed(options, 2);
+    JoinFailed(options, 2, target, "the joined file could not be extended");
     return;
   }
 
@@ -399,7 +400,7 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
       WriteLog("FileOpen() [2] failed on " + Quoted(part) + ". Ret=-1, GetLastError()=" + std::to_string(err));
       out.Close();
       abandon();
-      JoinFailed(options, 3);
+      JoinFailed(options, 3, target, "the part " + part + " could not be read");
       return;
     }
     // [4] ... and must hold exactly its Size.
@@ -421,7 +422,7 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
                ", TotalCopied=" + std::to_string(total) + ", IOResult()=" + std::to_string(ioResult));
       out.Close();
       abandon();
-      JoinFailed(options, 4);
+      JoinFailed(options, 4, target, "the part " + part + " does not hold its size");
       return;
     }
     laterParts.push_back(part);
@@ -437,7 +438,7 @@ void DechunkFile(const RunOptions& options, const RunPaths& paths, const RunKit&
     WriteLog("FileOpen() failed on " + Quoted(target) + ". Ret=-1");
     WriteLog("MoveFile() failed, GetLastError()=" + std::to_string(moveErr));
     abandon();
-    JoinFailed(options, 1);
+    JoinFailed(options, 1, target, "the joined file could not replace the installed one");
     return;
   }
   (void)winenv::DeleteFileAt(firstPart);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/datetime.h"
+#include "platform/ui/automatic_driver.h"
 #include "platform/winenv/files.h"
 #include "setup/core/setup_test_fixture.h"
 #include "setup/ui/windows_test_fixture.h"
@@ -244,6 +245,8 @@ TEST_F(DechunkFileTest, HeldTargetIsTriedFourTimesTwoSecondsApart) {
   ExpectOldTargetIntact();
 }
 
+// A failed join keeps the installed file. Its fatal error keeps the window's text in the log;
+// unattended, standard error names the file and what went wrong.
 TEST_F(DechunkFileTest, FailuresKeepTheOldTarget) {
   struct Case {
     const char* name;
@@ -251,21 +254,36 @@ TEST_F(DechunkFileTest, FailuresKeepTheOldTarget) {
     std::string subject;
     const char* argument;
     const char* message;
+    const char* said;
   };
   const std::vector<Case> cases = {
       {"write fails during the join", "writefail", ChunkJoinTempName("C:\\Orl\\programs\\big.dat"), "10000",
-       "Error [4] dechunking file. Please contact technical support."},
+       "Error [4] dechunking file. Please contact technical support.",
+       "Error [4] dechunking file C:\\Orl\\programs\\big.dat: the part C:\\Orl\\programs\\big.002 does not hold "
+       "its size."},
       {"part 1 cannot be copied", "copyfail", "C:\\Orl\\programs\\big.@@@", "100",
-       "Error [0] dechunking file. Please contact technical support."},
+       "Error [0] dechunking file. Please contact technical support.",
+       "Error [0] dechunking file C:\\Orl\\programs\\big.dat: its first part could not be copied."},
       {"a later part is held", "inuse", "C:\\Orl\\programs\\big.003", "",
-       "Error [3] dechunking file. Please contact technical support."},
+       "Error [3] dechunking file. Please contact technical support.",
+       "Error [3] dechunking file C:\\Orl\\programs\\big.dat: the part C:\\Orl\\programs\\big.003 could not be "
+       "read."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     run_.outcome.fatalCount = 0;
+    runLog_.log.memo.clear();
     machine_.AddFault(c.kind, c.subject, c.argument);
-    ExpectFatal(c.message);
-    DechunkFile(run_.options, run_.paths, run_.kit, 0);
+    std::vector<std::string> said;
+    platform::ui::AutomaticDriver automatic([&said](const std::string& line) { said.push_back(line); });
+    {
+      platform::ui::ScopedUiDriver use(automatic);
+      DechunkFile(run_.options, run_.paths, run_.kit, 0);
+    }
+    EXPECT_EQ(run_.outcome.fatalCount, 1);
+    EXPECT_TRUE(Logged(c.message));
+    EXPECT_NE(std::find(said.begin(), said.end(), std::string("Fatal Error: ") + c.said), said.end())
+        << ::testing::PrintToString(said);
     machine_.ClearFaults();
     ExpectOldTargetIntact();
   }
