@@ -34,7 +34,7 @@ std::vector<CheckRunEntry> Entries(const std::string& text) {
   return entries;
 }
 
-// Empty: the held record emptied, closed and removed.
+// Remove: the held record emptied, closed and removed.
 void Remove(winenv::WinFile& file, const std::string& path) {
   if (!file.IsOpen()) return;
   if (file.Seek(0) != 0 || file.Truncate() != 0 || file.Flush() != 0) {

@@ -338,15 +338,11 @@ std::vector<TContactExtraField> ContactExtraFields(std::string_view contactNum, 
   return fields;
 }
 
-bool StoreContactExtraFieldsIn(TStoreRun& run, std::string_view contactNum, std::string_view name,
-                               std::string_view dob, std::string_view client, std::string& failed) {
+void StoreContactExtraFieldsIn(TStoreRun& run, std::string_view contactNum, std::string_view name,
+                               std::string_view dob, std::string_view client) {
   for (const TContactExtraField& field : ContactExtraFields(contactNum, name, dob)) {
-    if (!PutExtraFieldIn(run, field.code, "A", field.value, client)) {
-      failed = field.code;
-      return false;
-    }
+    (void)PutExtraFieldIn(run, field.code, "A", field.value, client);
   }
-  return true;
 }
 
 void MailThroughClient(TMapiControl& mapi, std::string_view address) {

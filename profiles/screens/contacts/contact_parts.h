@@ -227,10 +227,10 @@ struct TContactExtraField {
 std::vector<TContactExtraField> ContactExtraFields(std::string_view contactNum, std::string_view name,
                                                    std::string_view dob);
 // StoreContactExtraFieldsIn: ContactExtraFields written for client (empty: the client the main
-// program holds) through run, as a part of the contact's save; false with failed set to the
-// field's code when one was not stored (nothing written after it).
-[[nodiscard]] bool StoreContactExtraFieldsIn(TStoreRun& run, std::string_view contactNum, std::string_view name,
-                                             std::string_view dob, std::string_view client, std::string& failed);
+// program holds) through run, as a part of the contact's save: the run writes them after its
+// commits, and one that fails is the run's refusal (the whole save taken back).
+void StoreContactExtraFieldsIn(TStoreRun& run, std::string_view contactNum, std::string_view name,
+                               std::string_view dob, std::string_view client);
 
 // MailThroughClient: a new message to address in the system's mail client (its dialog shown).
 void MailThroughClient(TMapiControl& mapi, std::string_view address);

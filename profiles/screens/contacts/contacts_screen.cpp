@@ -653,11 +653,7 @@ NextItemNumber TfrmContacts::NewNumbering(const std::string& agency) {
 
 bool TfrmContacts::WriteFollowOn(TStoreRun& run) {
   if (ckPrimary->Checked() && !MakePrimaryContact(run, ContactNum)) return false;
-  std::string failed;
-  if (!StoreContactExtraFieldsIn(run, ContactNum, fldName->Text(), fldDOB->Text(), "", failed)) {
-    RefuseWrite("Contact was not saved: the extra field " + failed + " could not be written");
-    return false;
-  }
+  StoreContactExtraFieldsIn(run, ContactNum, fldName->Text(), fldDOB->Text(), "");
   return true;
 }
 

@@ -439,13 +439,8 @@ bool TfrmCopyContact::WriteContactIn(TStoreRun& run, const TNewContact& contact,
   }
   // The fields belong to the destination client, named outright whatever client the main
   // program holds as its current one.
-  std::string failed;
-  if (!StoreContactExtraFieldsIn(run, host_calls::LeftPad(number, static_cast<int32_t>(kClientWidth)), contact.name,
-                                 contact.dob, Trim(strCopyToClient), failed)) {
-    RefuseWrite(RefusalText("Contact " + Trim(contact.name), "saved",
-                            "the extra field " + failed + " could not be written"));
-    return false;
-  }
+  StoreContactExtraFieldsIn(run, host_calls::LeftPad(number, static_cast<int32_t>(kClientWidth)), contact.name,
+                            contact.dob, Trim(strCopyToClient));
   return true;
 }
 

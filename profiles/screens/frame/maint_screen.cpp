@@ -743,8 +743,8 @@ bool TMaintScreen::WriteSave(TStoreRun& run, bool onFile, const std::string& alp
     SaveUndone();
     return false;
   }
+  // The extra fields are the run's deferred writes: one that fails is the run's refusal.
   fieldsWritten_.clear();
-  fieldFailed_.clear();
   run_ = &run;
   try {
     StoreExtraFields();
@@ -753,13 +753,6 @@ bool TMaintScreen::WriteSave(TStoreRun& run, bool onFile, const std::string& alp
     throw;
   }
   run_ = nullptr;
-  if (!fieldFailed_.empty()) {
-    RefuseWrite(std::string(k_.historyTitle) + " was not saved: the extra field " + fieldFailed_ +
-                " could not be written");
-    run.Undo();
-    SaveUndone();
-    return false;
-  }
   return true;
 }
 
@@ -772,12 +765,7 @@ bool TMaintScreen::PutExtraField(std::string_view fieldCode, std::string_view va
     alone.Keep();
     return stored;
   }
-  // After a failed field nothing more is written: the save is taken back.
-  if (!fieldFailed_.empty()) return false;
-  if (!PutExtraFieldIn(*run_, fieldCode, type, value, key, how)) {
-    fieldFailed_ = std::string(fieldCode);
-    return false;
-  }
+  if (!PutExtraFieldIn(*run_, fieldCode, type, value, key, how)) return false;
   fieldsWritten_.push_back({host_calls::GetChainAgy(), std::string(fieldCode), std::string(key), std::string(value)});
   return true;
 }

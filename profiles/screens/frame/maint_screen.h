@@ -432,7 +432,6 @@ private:
   std::vector<TExtraField> fieldsRead_;     // read by the LoadFields running
   std::vector<TExtraField> fieldsWritten_;  // written by the save running
   TStoreRun* run_ = nullptr;               // the save running StoreExtraFields
-  std::string fieldFailed_;                // the extra field the main program did not store
 };
 
 }  // namespace profiles

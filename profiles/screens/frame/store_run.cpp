@@ -61,10 +61,10 @@ bool TStoreRun::WriteLater() {
   laters_.clear();
   for (TLater& later : laters) {
     if (!later.write()) {
-      failed_ = later.what;
+      failed_ = later.why;
       return false;
     }
-    OnUndo(later.what, std::move(later.undo));
+    OnUndo(later.why, std::move(later.undo));
   }
   return true;
 }

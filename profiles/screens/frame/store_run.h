@@ -86,7 +86,7 @@ private:
     int16_t handle = -1;
   };
   struct TLater {
-    std::string what;
+    std::string why;
     std::function<bool()> write;
     std::function<bool()> undo;
   };
