@@ -12,6 +12,7 @@
 #include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
 #include "setup/script/kiv_ini.h"
+#include "setup/ui/windows.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view key = line.substr(semi1 + 1, semi2 - semi1 - 1);
   // A section or key of blanks alone names nothing: the edit is refused (a fatal error).
   const bool named = !platform::base::Trim(section).empty() && !platform::base::Trim(key).empty();
-  fuzz::Check(setup::SetKivIni(line, {run.options, run.paths, run.kind.install, run.outcome}) == named, named ? "an edit of three parts applies" : "a blank name is refused");
+  const setup::KivIniRun edit{run.options, run.paths, run.kind.install, run.outcome, setup::RunWindows()};
+  fuzz::Check(setup::SetKivIni(line, edit) == named, named ? "an edit of three parts applies" : "a blank name is refused");
   const std::string_view value = line.substr(semi2 + 1);
   // The edit names the section it trims to ("Sentinel ;Kept;no" edits the sentinel).
   const bool sentinel = platform::base::SameText(platform::base::Trim(section), "Sentinel");

@@ -28,7 +28,8 @@ void ShowFatal(RunLog& run, std::string_view text, bool endsRun, std::string_vie
   // window's text says.
   TellUnattended("Fatal Error: " + std::string(whatHappened.empty() ? text : whatHappened));
   try {
-    if (const auto show = TheWindowHooks().showFatalError) show(text);
+    // A copy: the hooks may be changed while the window is shown.
+    if (const auto show = run.windowHooks.showFatalError) show(text);
   } catch (const std::exception& e) {
     // The error stands whether or not its window could be shown.
     WriteLog(std::string("Fatal error window not shown: ") + e.what());

@@ -13,7 +13,7 @@
 //   CheckOrFatal(FileExists(script), "Script file missing");
 //   if (IsTerminating()) return;
 //
-// The window (TfrmFatalError, fatal_window.h) is shown through the window hooks
+// The window (TfrmFatalError, fatal_window.h) is shown through the run log's window hooks
 // (window_hooks.h). Under -nofatal (options.noFatal) a fatal error is logged, shown and counted, and the caller goes
 // on with what it has. None of these raise.
 #pragma once

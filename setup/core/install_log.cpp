@@ -150,9 +150,10 @@ std::string OneLogLine(std::string_view text) {
 }
 
 void AddDebugLine(std::string line) {
-  std::vector<std::string>& memo = TheRunLog().log.memo;
+  RunLog& run = TheRunLog();
+  std::vector<std::string>& memo = run.log.memo;
   memo.push_back(std::move(line));
-  if (const auto tell = TheWindowHooks().logLineAdded) tell(memo.back());
+  if (const auto& tell = run.windowHooks.logLineAdded) tell(memo.back());
 }
 
 void WriteLog(std::string_view text) {

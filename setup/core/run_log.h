@@ -24,6 +24,7 @@
 #include "platform/base/scoped_slot.h"
 #include "platform/winenv/files.h"
 #include "setup/core/run_state.h"
+#include "setup/core/window_hooks.h"
 
 namespace setup {
 
@@ -66,6 +67,10 @@ public:
   // ExitProcess: how the run ends the process at once (EndSetupNow); none: the process exits.
   // Tests put a function here that throws, to see the end without leaving the test.
   std::function<void(int status)> ExitProcess;
+
+  // windowHooks: the windows the log shows its new lines and fatal errors in, set by whoever
+  // put the run's windows in force (none: it only logs).
+  WindowHooks windowHooks;
 
   const RunOptions& options;   // -nofatal
   const RunPaths& paths;       // the product root (and a move's old root) that hold install.log

@@ -16,7 +16,7 @@
 //   setup::RunState run;
 //   setup::ScopedSetupRun use(run);
 //   run.options.paramStr = {"E:\\Kit\\setup.exe", "-nostop"};
-//   ParseCommandLine({run.options, run.paths, run.kit, run.kind}, run.outcome);   // sets run.options.noStop
+//   ParseCommandLine({run.options, run.paths, run.kit, run.kind}, run.outcome, windows);   // sets run.options.noStop
 #pragma once
 
 #include <cstdint>

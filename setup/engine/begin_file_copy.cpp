@@ -78,7 +78,8 @@ bool EnoughSpace(const RunOptions& options, const RunPaths& paths, const RunKit&
   if (free >= needed + kSpareInstallBytes) return true;
   if (!paths.orlenneSet) {
     PlaceAtProgressCorner(windows.SimpleMessage(), windows.Progress());
-    SMessage("There is not enough space on this drive to install the program. Please select a different drive.",
+    SMessage(windows.SimpleMessage(),
+             "There is not enough space on this drive to install the program. Please select a different drive.",
              smOkError);
     backToDriveChoice = true;
     return false;
@@ -135,7 +136,8 @@ bool MakeFolder(const RunOptions& options, const RunPaths& paths, RunOutcome& ou
     WriteLog("Making directory \"" + folder + "\"");
     const uint32_t err = winenv::CreateFolder(folder);
     if (err != 0 && err != winenv::kErrorAlreadyExists) {
-      const int answer = SMessage("Unable to make directory \"" + folder +
+      const int answer = SMessage(windows.SimpleMessage(),
+                                  "Unable to make directory \"" + folder +
                                       "\". Press Ok to attempt to continue, or Cancel to exit install.",
                                   smOkCancelError);
       if (answer == ui::mrCancel) {
@@ -297,7 +299,7 @@ bool AskForDisk(const RunOptions& options, SetupWindows& windows, int d, bool& s
     WriteLog("Installing downloaded files; not asking for disk.");
   } else {
     if (!options.noBeeps) ui::SystemBeep();
-    auto window = std::make_unique<TfrmInsert>(nullptr);
+    const std::unique_ptr<TfrmInsert> window = windows.InsertDisk();
     std::string text = "Please insert disk " + std::to_string(d) + ".";
     if (skipped && d != 2) text += " Disk " + std::to_string(d - 1) + " is not needed.";
     skipped = false;
@@ -305,7 +307,7 @@ bool AskForDisk(const RunOptions& options, SetupWindows& windows, int d, bool& s
     WriteLog("Asking for disk.");
     if (window->ShowModal() != ui::mrOk) {
       PlaceAtProgressCorner(windows.YesNo(), windows.Progress());
-      if (YesNo("Question", "Do you want to exit the installer?", ui::mrYes) == ui::mrYes) {
+      if (YesNo(windows.YesNo(), "Question", "Do you want to exit the installer?", ui::mrYes) == ui::mrYes) {
         WriteLog("Leaving program through cancel on request disk.");
         CloseProgress(windows);
         ShowFatalError("User terminated program.");
@@ -357,7 +359,7 @@ bool BeginFileCopy(const RunOptions& options, const RunPaths& paths, const RunKi
   // 3. Folders.
   if (!MakeFolders(options, paths, kit, outcome, pconfig, windows)) return true;
   // 4. kiv.ini.
-  ApplyKivIniSection(kit.scriptLines, {options, paths, kind.install, outcome});
+  ApplyKivIniSection(kit.scriptLines, {options, paths, kind.install, outcome, windows});
   if (IsTerminating()) return true;
   // 5. Locks and write access.
   if (!options.noLockCheck && !CheckLockedFiles(options, paths, kit, windows) && !options.noFatal) {

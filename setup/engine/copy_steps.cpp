@@ -526,7 +526,7 @@ void StopForMissingSource(const std::string& source) {
 FileProblemAnswer AskAboutFileProblem(const std::string& problem, const std::string& cause, RunOutcome& outcome,
                                       SetupWindows& windows) {
   PlaceAtProgressCorner(windows.CriticalHandler(), windows.Progress());
-  const int answer = CriticalHandler(problem);
+  const int answer = CriticalHandler(windows.CriticalHandler(), problem);
   if (answer == platform::ui::mrRetry) return FileProblemAnswer::kRetry;
   if (answer == platform::ui::mrIgnore) {
     ++outcome.errorCount;

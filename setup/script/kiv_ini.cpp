@@ -75,7 +75,8 @@ bool SetKivIni(std::string_view line, const KivIniRun& run) {
   WriteLog("Can't set kiv.ini: \"" + std::string(rest) + "\", GetLastError()=" + std::to_string(err));
   if (!run.outcome.kivIniWarned) {
     run.outcome.kivIniWarned = true;
-    SMessage("Internal error: Unable to modify the configuration file. Please contact technical support and report "
+    SMessage(run.windows.SimpleMessage(),
+             "Internal error: Unable to modify the configuration file. Please contact technical support and report "
              "this error. Setup is able to continue.",
              smOkWarn);
   }

@@ -3,7 +3,7 @@
 // copy run just before its lock check), the brand the wizard records after the copy, and the
 // integer keys the start-up and the clean-up read.
 //
-//   const KivIniRun edits{run.options, run.paths, run.kind.install, run.outcome};
+//   const KivIniRun edits{run.options, run.paths, run.kind.install, run.outcome, windows};
 //   SetKivIni("Settings;G_fDownLoadSystem;1", edits);           // the second brand
 //   SetKivIni("Settings;G_fUseX;UPDATE:1", edits);              // only during an update
 //   ReadKivIniInt(run.paths, "Settings", "G_fNoCleanTempDirs"); // 0 when missing or not a number
@@ -20,18 +20,20 @@
 #include <vector>
 
 #include "setup/core/run_state.h"
+#include "setup/ui/windows.h"
 
 namespace setup {
 
 inline constexpr size_t kKivIniEditLimit = 500;
 
-// KivIniRun: what an edit reads (the options, the paths, the install type) and where a failed
-// write is counted (the run's outcome).
+// KivIniRun: what an edit reads (the options, the paths, the install type), where a failed
+// write is counted (the run's outcome) and the windows its warning is shown in.
 struct KivIniRun {
   const RunOptions& options;
   const RunPaths& paths;
   TInstallType install;
   RunOutcome& outcome;
+  SetupWindows& windows;
 };
 
 // KivIniFileName: the kiv.ini the edits and reads go to.

@@ -34,7 +34,7 @@ protected:
     machine_.WriteFile(kKivIni, kOriginal);
   }
   std::string File() const { return machine_.ReadFile(kKivIni); }
-  KivIniRun Edits() { return {run_.options, run_.paths, run_.kind.install, run_.outcome}; }
+  KivIniRun Edits() { return {run_.options, run_.paths, run_.kind.install, run_.outcome, RunWindows()}; }
 };
 
 // The value forms against the three install types; the rest of the file stays byte for byte.

@@ -228,7 +228,7 @@ bool ProcessOption(std::string_view given, const OptionTargets& to) {
   return false;
 }
 
-void ParseCommandLine(const OptionTargets& run, RunOutcome& outcome) {
+void ParseCommandLine(const OptionTargets& run, RunOutcome& outcome, SetupWindows& windows) {
   const std::string program = run.options.paramStr.empty() ? std::string() : run.options.paramStr[0];
   run.paths.source = FolderOf(program);
   WriteLog("ParamStr(0)=\"" + program + "\"");
@@ -250,7 +250,7 @@ void ParseCommandLine(const OptionTargets& run, RunOutcome& outcome) {
       const std::string note = "Command-line option \"" + param + "\" is not known.";
       TellUnattended(note);
       ++outcome.errorCount;
-      SMessage(note, smOkNote);
+      SMessage(windows.SimpleMessage(), note, smOkNote);
     }
   }
   constexpr std::string_view kDisk1 = "\\disk1";

@@ -5,7 +5,7 @@
 //
 //   run.options.paramStr = {"E:\\Kit\\Disk1\\setup.exe", "-testmode", "/NOSTOP"};
 //   const OptionTargets to{run.options, run.paths, run.kit, run.kind};
-//   ParseCommandLine(to);             // paths.source "E:\Kit", options.testMode, options.noStop
+//   ParseCommandLine(to, run.outcome, windows);   // paths.source "E:\Kit", options.testMode, options.noStop
 //   ProcessOption("-backup=ac", to)   // the script loader: one trimmed, lower-cased line
 //
 // An option is lower-cased by its caller; a leading "_", "/" or "\" stands for "-", and one
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "setup/core/run_state.h"
+#include "setup/ui/windows.h"
 
 namespace setup {
 
@@ -46,7 +47,8 @@ std::vector<std::string> ProgramParamStr(int argc, const char* const* argv, std:
 // counted in outcome.errorCount: the run goes on without it and ends with exit status 1. A
 // path option refused for its characters is a fatal error instead (the run would otherwise
 // work on another folder). Then the test-layout and "setup" subfolder rules of the source folder.
-void ParseCommandLine(const OptionTargets& to, RunOutcome& outcome);
+// The note is shown in the run's windows.
+void ParseCommandLine(const OptionTargets& to, RunOutcome& outcome, SetupWindows& windows);
 
 // ProcessOption: applies one option; false for one that matches no row (logged "Unknown
 // option: \"<option>\""), a bad backup letter, a "-startdisk=" or "-proxyport=" value that is

@@ -23,7 +23,7 @@ namespace ui = platform::ui;
 class OptionsTest : public SetupWindowsTest {
 protected:
   OptionTargets Targets() { return {run_.options, run_.paths, run_.kit, run_.kind}; }
-  void Parse() { ParseCommandLine(Targets(), run_.outcome); }
+  void Parse() { ParseCommandLine(Targets(), run_.outcome, RunWindows()); }
   // ExpectNote: the not-known note for an argument as typed, answered OK.
   void ExpectNote(const std::string& typed) {
     const std::string text = "Command-line option \"" + typed + "\" is not known.";
@@ -114,7 +114,7 @@ TEST_F(OptionsTest, CommandLineTable) {
     run.options.paramStr = {"C:\\Kit\\setup.exe"};
     run.options.paramStr.insert(run.options.paramStr.end(), c.args.begin(), c.args.end());
     for (const std::string& note : c.notes) ExpectNote(note);
-    ParseCommandLine({run.options, run.paths, run.kit, run.kind}, run.outcome);
+    ParseCommandLine({run.options, run.paths, run.kit, run.kind}, run.outcome, RunWindows());
     const std::string what = c.args.front();
     c.check(run);
     // Each argument the note tells of is an error of the run: it goes on, but not as a success.

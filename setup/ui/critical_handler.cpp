@@ -2,7 +2,6 @@
 #include "setup/ui/critical_handler.h"
 
 #include "setup/core/install_log.h"
-#include "setup/ui/windows.h"
 
 namespace setup {
 
@@ -28,11 +27,10 @@ TfrmCriticalHandler::TfrmCriticalHandler(ui::TComponent* owner) : TDebugKeyDialo
   UnattendedResult = ui::mrCancel;
 }
 
-int CriticalHandler(std::string_view text) {
-  TfrmCriticalHandler& window = CriticalHandlerWindow();
-  window.lblMessage->SetCaption(text);
+int CriticalHandler(TfrmCriticalHandler& box, std::string_view text) {
+  box.lblMessage->SetCaption(text);
   WriteLogAndReport("CriticalHandler(\"" + std::string(text) + "\")");
-  return window.ShowModal();
+  return box.ShowModal();
 }
 
 }  // namespace setup

@@ -3,8 +3,9 @@
 // step that failed and may be tried again. Logs "CriticalHandler(\"<text>\")" and the button
 // pressed, as report lines.
 //
-//   switch (CriticalHandler("Unable to copy " + file)) { case mrRetry: ...; case mrIgnore: ... }
+//   switch (CriticalHandler(windows.CriticalHandler(), "Unable to copy " + file)) { case mrRetry: ... }
 //
+// The box is the run's (SetupWindows::CriticalHandler), handed in by the caller.
 // Unattended answer: Cancel. Who may call it: the copy engine.
 #pragma once
 
@@ -17,8 +18,10 @@
 
 namespace setup {
 
-// CriticalHandler: answers 4 (Retry), 5 (Ignore) or 2 (Cancel).
-int CriticalHandler(std::string_view text);
+class TfrmCriticalHandler;
+
+// CriticalHandler: shows the text in box; answers 4 (Retry), 5 (Ignore) or 2 (Cancel).
+int CriticalHandler(TfrmCriticalHandler& box, std::string_view text);
 
 class TfrmCriticalHandler : public TDebugKeyDialog {
 public:

@@ -66,7 +66,8 @@ TEST_F(DialogsTest, SMessageKinds) {
       EXPECT_EQ(w.btnOk->Left, c.cancelShown ? 200 : 280) << c.name;
       ui::UserClick(form, c.cancelShown ? "btnCancel" : "btnOk");
     });
-    EXPECT_EQ(SMessage("Disk is full", c.kind), c.cancelShown ? ui::mrCancel : ui::mrOk) << c.name;
+    EXPECT_EQ(SMessage(RunWindows().SimpleMessage(), "Disk is full", c.kind), c.cancelShown ? ui::mrCancel : ui::mrOk)
+        << c.name;
     EXPECT_EQ(MemoTexts(), (std::vector<std::string>{std::string("SMessage(\"Disk is full\", ") + c.name + ")",
                                                      c.cancelShown ? "User pressed Cancel." : "User pressed Ok."}));
   }
@@ -84,9 +85,9 @@ TEST_F(DialogsTest, YesNoAndCriticalHandlerLog) {
     ui::UserClick(form, "btnIgnore");
   });
   script_.ExpectForm("Error", [](ui::TForm& form) { ui::UserKey(form, ui::VK_ESCAPE); });
-  EXPECT_EQ(YesNo("Exit Setup", "Do you want to exit?", ui::mrYes), ui::mrYes);
-  EXPECT_EQ(CriticalHandler("Unable to copy a.dll"), ui::mrIgnore);
-  EXPECT_EQ(CriticalHandler("Unable to copy b.dll"), ui::mrCancel);
+  EXPECT_EQ(YesNo(RunWindows().YesNo(), "Exit Setup", "Do you want to exit?", ui::mrYes), ui::mrYes);
+  EXPECT_EQ(CriticalHandler(RunWindows().CriticalHandler(), "Unable to copy a.dll"), ui::mrIgnore);
+  EXPECT_EQ(CriticalHandler(RunWindows().CriticalHandler(), "Unable to copy b.dll"), ui::mrCancel);
   const std::vector<std::string> want = {"YesNo(\"Exit Setup\", \"Do you want to exit?\")", "User pressed Yes.",
                                          "CriticalHandler(\"Unable to copy a.dll\")",      "User pressed Ignore.",
                                          "CriticalHandler(\"Unable to copy b.dll\")",      "User pressed Cancel."};
@@ -111,7 +112,7 @@ TEST_F(DialogsTest, FileProblemWindows) {
       EXPECT_FALSE(w.btnDetails->Enabled());
       ui::UserClick(form, noFatal ? "btnIgnore" : "btnRetry");
     });
-    TfrmLockedFiles& locked = LockedFilesWindow();
+    TfrmLockedFiles& locked = RunWindows().LockedFiles();
     locked.lblLockMessage->SetCaption("Some files are locked");
     locked.mmoDetails->SetLines({"C:\\Orlenne\\programs\\a.dll locked by: PC1"});
     EXPECT_EQ(locked.ShowModal(), noFatal ? ui::mrIgnore : ui::mrRetry);
@@ -126,8 +127,8 @@ TEST_F(DialogsTest, FileProblemWindows) {
     EXPECT_EQ(w.Height, 341);
     ui::UserClick(form, "btnCancel");
   });
-  CantWriteFilesWindow().mmoDetails->SetText("Can't write to \"C:\\Orlenne\\a.dll\", GetLastError=32. ");
-  EXPECT_EQ(CantWriteFilesWindow().ShowModal(), ui::mrCancel);
+  RunWindows().CantWriteFiles().mmoDetails->SetText("Can't write to \"C:\\Orlenne\\a.dll\", GetLastError=32. ");
+  EXPECT_EQ(RunWindows().CantWriteFiles().ShowModal(), ui::mrCancel);
   EXPECT_EQ(MemoTexts(), (std::vector<std::string>{"User pressed Retry.", "User pressed Ignore.", "User pressed Cancel."}));
   EXPECT_EQ(script_.Problems(), "");
 }
@@ -158,7 +159,7 @@ TEST_F(DialogsTest, DebugKeys) {
       EXPECT_EQ(DebugLogShown(), c.opens) << c.what;
       ui::UserClick(form, "btnOk");
     });
-    SMessage("text", c.kind);
+    SMessage(RunWindows().SimpleMessage(), "text", c.kind);
   }
   // One release before a new showing and one after do not add up to two.
   if (RunWindows().debugLog) RunWindows().debugLog->Hide();
@@ -167,11 +168,11 @@ TEST_F(DialogsTest, DebugKeys) {
       DebugKeys(form, "btnCancel", 1);
       ui::UserClick(form, "btnOk");
     });
-    SMessage("text", smOkCancelWarn);
+    SMessage(RunWindows().SimpleMessage(), "text", smOkCancelWarn);
   }
   EXPECT_FALSE(DebugLogShown());
   // The window holds every line of the run.
-  ShowDebugLog();
+  RunWindows().ShowDebugLog();
   EXPECT_EQ(DebugLogWindow().mmoDebugLog->Lines().front(), "TESTPC:tester 2026/12/14 10:00:00 an earlier line");
   EXPECT_EQ(DebugLogWindow().mmoDebugLog->Lines().size(), runLog_.log.memo.size());
   EXPECT_EQ(script_.Problems(), "");
@@ -185,11 +186,11 @@ TEST_F(DialogsTest, DebugKeysOnEveryWatchedButton) {
     const char* button;
     std::function<void()> show;
   } cases[] = {
-      {"Question", "btnNo", [] { YesNo("Question", "q", ui::mrNo); }},
-      {"Error", "btnCancel", [] { CriticalHandler("c"); }},
-      {"Files are locked", "btnDetails", [] { LockedFilesWindow().ShowModal(); }},
-      {"Unable to write files", "btnDetails", [] { CantWriteFilesWindow().ShowModal(); }},
-      {"Insert Disk", "btnCancel", [] { TfrmInsert(nullptr).ShowModal(); }},
+      {"Question", "btnNo", [] { YesNo(RunWindows().YesNo(), "Question", "q", ui::mrNo); }},
+      {"Error", "btnCancel", [] { CriticalHandler(RunWindows().CriticalHandler(), "c"); }},
+      {"Files are locked", "btnDetails", [] { RunWindows().LockedFiles().ShowModal(); }},
+      {"Unable to write files", "btnDetails", [] { RunWindows().CantWriteFiles().ShowModal(); }},
+      {"Insert Disk", "btnCancel", [] { RunWindows().InsertDisk()->ShowModal(); }},
       {"Fatal Error", "BitBtn1", [] { ShowFatalError("f"); }},
   };
   run_.options.noFatal = true;
@@ -323,16 +324,17 @@ TEST_F(DialogsTest, SupportDialog) {
 
 // An owner's windows, installed, are the ones reached: they show and store the owner's records,
 // not the run's, and the debug log window among them takes the new log lines. When the owner's
-// scope ends the run's own windows are reached again.
+// scope ends the run's own windows are reached again, and its debug log takes the lines.
 TEST_F(DialogsTest, OwnersWindowsServeTheirRecords) {
   RunOptions options;
   options.noFatal = true;
   RunPaths paths;
   paths.source = "G:\\Kit\\";
   RunKit kit;
+  TfrmDebugLog& runDebugLog = RunWindows().DebugLog();
   {
     SetupWindows windows(options, paths, kit, runLog_.log);
-    ScopedSetupWindows useWindows(windows);
+    ScopedSetupWindows useWindows(windows, runLog_);
     EXPECT_EQ(&RunWindows(), &windows);
 
     script_.ExpectForm("Support Options", [](ui::TForm& form) {
@@ -355,13 +357,15 @@ TEST_F(DialogsTest, OwnersWindowsServeTheirRecords) {
     });
     EXPECT_EQ(windows.LockedFiles().ShowModal(), ui::mrIgnore);
 
-    ShowDebugLog();
+    windows.ShowDebugLog();
     WriteLog("a line for the owner's debug log");
     EXPECT_EQ(windows.DebugLog().mmoDebugLog->Lines(), runLog_.log.memo);
     EXPECT_NE(runLog_.log.memo.back().find("a line for the owner's debug log"), std::string::npos);
     windows.DebugLog().Hide();
   }
   EXPECT_EQ(RunWindows().support, nullptr);
+  WriteLog("a line for the run's debug log");
+  EXPECT_EQ(runDebugLog.mmoDebugLog->Lines().back(), runLog_.log.memo.back());
   EXPECT_EQ(script_.Problems(), "");
 }
 
@@ -399,15 +403,15 @@ TEST_F(DialogsTest, UnattendedAnswers) {
   ui::AutomaticDriver automatic([&](const std::string& line) { decisions.push_back(line); });
   ui::ScopedUiDriver use(automatic);
   run_.paths.source = "E:\\Kit";
-  EXPECT_EQ(SMessage("Unable to make directory \"C:\\x\"", smOkError), ui::mrOk);
-  EXPECT_EQ(SMessage("Continue?", smOkCancelWarn), ui::mrOk);
-  EXPECT_EQ(SMessage("Continue?", smOkCancelWarn, ui::mrCancel), ui::mrCancel);
-  EXPECT_EQ(CriticalHandler("Unable to copy"), ui::mrCancel);
-  EXPECT_EQ(LockedFilesWindow().ShowModal(), ui::mrCancel);
-  EXPECT_EQ(CantWriteFilesWindow().ShowModal(), ui::mrCancel);
-  EXPECT_EQ(TfrmInsert(nullptr).ShowModal(), ui::mrCancel);
-  EXPECT_EQ(YesNo("Exit Setup", "Exit?", ui::mrYes), ui::mrYes);
-  EXPECT_EQ(YesNo("Question", "Reboot?", ui::mrNo), ui::mrNo);
+  EXPECT_EQ(SMessage(RunWindows().SimpleMessage(), "Unable to make directory \"C:\\x\"", smOkError), ui::mrOk);
+  EXPECT_EQ(SMessage(RunWindows().SimpleMessage(), "Continue?", smOkCancelWarn), ui::mrOk);
+  EXPECT_EQ(SMessage(RunWindows().SimpleMessage(), "Continue?", smOkCancelWarn, ui::mrCancel), ui::mrCancel);
+  EXPECT_EQ(CriticalHandler(RunWindows().CriticalHandler(), "Unable to copy"), ui::mrCancel);
+  EXPECT_EQ(RunWindows().LockedFiles().ShowModal(), ui::mrCancel);
+  EXPECT_EQ(RunWindows().CantWriteFiles().ShowModal(), ui::mrCancel);
+  EXPECT_EQ(RunWindows().InsertDisk()->ShowModal(), ui::mrCancel);
+  EXPECT_EQ(YesNo(RunWindows().YesNo(), "Exit Setup", "Exit?", ui::mrYes), ui::mrYes);
+  EXPECT_EQ(YesNo(RunWindows().YesNo(), "Question", "Reboot?", ui::mrNo), ui::mrNo);
   EXPECT_EQ(BetaWarningWindow().ShowModal(), ui::mrCancel);
   EXPECT_EQ(SupportWindow().ShowModal(), ui::mrOk);
   EXPECT_FALSE(run_.options.forceSourcePath);

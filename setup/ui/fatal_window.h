@@ -1,6 +1,7 @@
 // File: setup/ui/fatal_window.h
 // TfrmFatalError: the window of the installer's failure path (fatal.h), made for each fatal
-// error and shown through the window hooks.
+// error and shown through the run log's window hooks (window_hooks.h), which the run's
+// windows set.
 // Who may call it: the window layer (windows.cpp).
 #pragma once
 
@@ -18,6 +19,7 @@ class TfrmFatalError : public platform::ui::TForm {
 public:
   explicit TfrmFatalError(platform::ui::TComponent* owner);
   std::string ClassName() const override { return "TfrmFatalError"; }
+  TDebugKeyCount& DebugKeys() { return keys_; }
 
   platform::ui::TLabel* lblMessage;
   platform::ui::TButton* BitBtn1;

@@ -8,7 +8,7 @@
 // Both answer Retry (4), Cancel (2) or, only under -nofatal where the button shows, Ignore (5).
 // Each opens collapsed; Details grows it and enables the details memo.
 //
-//   TfrmLockedFiles& w = LockedFilesWindow();
+//   TfrmLockedFiles& w = windows.LockedFiles();
 //   w.lblLockMessage->SetCaption(message);
 //   w.mmoDetails->SetLines(lockLines);
 //   switch (w.ShowModal()) { ... }

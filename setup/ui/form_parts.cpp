@@ -1,8 +1,6 @@
 // File: setup/ui/form_parts.cpp
 #include "setup/ui/form_parts.h"
 
-#include "setup/core/run_state.h"
-#include "setup/ui/windows.h"
 
 namespace setup {
 
@@ -20,10 +18,10 @@ ui::TButton* AddButton(ui::TWinControl* form, std::string_view name, std::string
 
 bool IsDebugKeyRelease(uint16_t key, ui::TShiftState shift) { return key == 'D' && shift == ui::ssCtrl; }
 
-void DebugKeyReleased(int& count, bool resetAfterOpening) {
+void DebugKeyReleased(int& count, bool resetAfterOpening, const std::function<void()>& showDebugLog) {
   if (++count < 2) return;
   if (resetAfterOpening) count = 0;
-  ShowDebugLog();
+  if (showDebugLog) showDebugLog();
 }
 
 TDebugKeyDialog::TDebugKeyDialog(ui::TComponent* owner) : ui::TForm(owner) {
@@ -44,7 +42,7 @@ void TDebugKeyCount::Watch(ui::TButton& button, bool resetAfterOpening, std::fun
                                                                         ui::TShiftState shift) {
     if (!IsDebugKeyRelease(key, shift)) return;
     if (counts && !counts()) return;
-    DebugKeyReleased(count_, resetAfterOpening);
+    DebugKeyReleased(count_, resetAfterOpening, showDebugLog_);
   };
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
@@ -40,16 +41,22 @@ platform::ui::TButton* AddButton(platform::ui::TWinControl* form, std::string_vi
 bool IsDebugKeyRelease(uint16_t key, platform::ui::TShiftState shift);
 
 // TDebugKeyCount: a window's count of debug-key releases. Watch adds a button: each release
-// on it adds one, and at two the debug log window is shown (the count then starts again when
-// resetAfterOpening). counts, when set, decides whether a release counts at that moment.
+// on it adds one, and at two the debug log window is shown through OpensDebugLogWith's
+// function, which the run's windows (windows.h) give each window they make (the count then
+// starts again when resetAfterOpening). counts, when set, decides whether a release counts at
+// that moment.
 class TDebugKeyCount {
 public:
   void Watch(platform::ui::TButton& button, bool resetAfterOpening, std::function<bool()> counts = {});
   void Reset() { count_ = 0; }
   int Count() const { return count_; }
+  // OpensDebugLogWith: how this window shows the debug log (none: the releases are counted,
+  // nothing opens).
+  void OpensDebugLogWith(std::function<void()> show) { showDebugLog_ = std::move(show); }
 
 private:
   int count_ = 0;
+  std::function<void()> showDebugLog_;
 };
 
 // TDebugKeyDialog: a dialog whose debug-key count starts again each time it is shown. An
@@ -60,6 +67,7 @@ class TDebugKeyDialog : public platform::ui::TForm {
 public:
   explicit TDebugKeyDialog(platform::ui::TComponent* owner);
   std::string ClassName() const override { return "TDebugKeyDialog"; }
+  TDebugKeyCount& DebugKeys() { return keys_; }
 
 protected:
   void DoShow() override {
@@ -69,8 +77,8 @@ protected:
   TDebugKeyCount keys_;
 };
 
-// DebugKeyReleased: one release counted on count; shows the debug log at two. Used by the
-// windows above and by the wizard's Next button (RunWizard::nextKeyCount).
-void DebugKeyReleased(int& count, bool resetAfterOpening);
+// DebugKeyReleased: one release counted on count; shows the debug log (showDebugLog, when set)
+// at two. Used by the windows above and by the wizard's Next button (RunWizard::nextKeyCount).
+void DebugKeyReleased(int& count, bool resetAfterOpening, const std::function<void()>& showDebugLog);
 
 }  // namespace setup

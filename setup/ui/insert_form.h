@@ -1,9 +1,10 @@
 // File: setup/ui/insert_form.h
-// TfrmInsert: the "Insert Disk" prompt of the copy engine, made anew for each prompt. The
+// TfrmInsert: the "Insert Disk" prompt of the copy engine, made anew for each prompt by the
+// run's windows (SetupWindows::InsertDisk, so that its debug keys show the run's debug log). The
 // caller sets lblDisk and shows it modally: OK (1) when the disk is in, Cancel (2) to stop
 // (the caller then asks whether to exit, YesNo with the unattended answer Yes).
 //
-//   auto w = std::make_unique<TfrmInsert>(nullptr);
+//   const std::unique_ptr<TfrmInsert> w = windows.InsertDisk();
 //   w->lblDisk->SetCaption("Please insert disk 2 into drive A:");
 //   if (w->ShowModal() != mrOk) ...
 //

@@ -4,7 +4,7 @@
 // lblProgFileName the file, ProgressBar (0..65000) how far. ChangeCaption sets the caption
 // label, lets waiting messages run and moves the file name 4 pixels right of its end.
 //
-//   TfrmProgress& p = ProgressWindow();
+//   TfrmProgress& p = windows.Progress();
 //   p.SetCaption("Installing disk 2"); p.Show();
 //   p.ChangeCaption("Copying:"); p.lblProgFileName->SetCaption("norlmain.exe");
 #pragma once

@@ -15,12 +15,12 @@
 
 namespace setup {
 
-// RunWindowsOwner: a run's windows, in force for the owner's lifetime. The run's log service
-// must be in force already: the windows' debug log shows its lines.
+// RunWindowsOwner: a run's windows, in force for the owner's lifetime, and the ones its log
+// shows its new lines and fatal errors in.
 class RunWindowsOwner {
 public:
-  explicit RunWindowsOwner(RunState& run)
-      : windows_(run.options, run.paths, run.kit, TheRunLog().log), use_(windows_) {}
+  RunWindowsOwner(RunState& run, RunLog& log)
+      : windows_(run.options, run.paths, run.kit, log.log), use_(windows_, log) {}
 
 private:
   SetupWindows windows_;
@@ -36,7 +36,7 @@ struct RunInForce {
   ScopedSetupRun use{run};
   RunLog log{run.options, run.paths, run.outcome};
   ScopedRunLog useLog{log};
-  RunWindowsOwner windows{run};
+  RunWindowsOwner windows{run, log};
 };
 
 }  // namespace setup

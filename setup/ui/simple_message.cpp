@@ -3,7 +3,6 @@
 
 #include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
-#include "setup/ui/windows.h"
 
 namespace setup {
 
@@ -40,22 +39,21 @@ TfrmSimpleMessage::TfrmSimpleMessage(ui::TComponent* owner) : TDebugKeyDialog(ow
   UnattendedResult = ui::mrOk;
 }
 
-int SMessage(std::string_view text, TSMessageKind kind, int unattended) {
+int SMessage(TfrmSimpleMessage& box, std::string_view text, TSMessageKind kind, int unattended) {
   const int k = static_cast<int>(kind);
   if (k < 0 || k > 5) {
     CheckOrFatal(false, "Bad SMessage kind");
     return ui::mrCancel;
   }
-  TfrmSimpleMessage& window = SimpleMessageWindow();
-  window.lblMessage->SetCaption(text);
+  box.lblMessage->SetCaption(text);
   const bool withCancel = k >= smOkCancelWarn;
-  window.btnCancel->SetVisible(withCancel);
-  window.btnOk->Left = withCancel ? kOkPosition : kLonePosition;
+  box.btnCancel->SetVisible(withCancel);
+  box.btnOk->Left = withCancel ? kOkPosition : kLonePosition;
   static constexpr const char* kCaptions[] = {"Warning", "Note", "Error"};
-  window.SetCaption(kCaptions[k % 3]);
-  window.UnattendedResult = withCancel ? unattended : ui::mrOk;
+  box.SetCaption(kCaptions[k % 3]);
+  box.UnattendedResult = withCancel ? unattended : ui::mrOk;
   WriteLog("SMessage(\"" + std::string(text) + "\", " + SMessageKindName(kind) + ")");
-  return window.ShowModal();
+  return box.ShowModal();
 }
 
 }  // namespace setup

@@ -3,10 +3,12 @@
 // system's: a text with OK (kinds 0-2) or OK and Cancel (kinds 3-5), captioned "Warning",
 // "Note" or "Error" by kind. Logs "SMessage(\"<text>\", <kind name>)" and the button pressed.
 //
-//   if (SMessage("Insufficient disk space on C:. Continue?", smOkCancelWarn) != mrOk) return;
+//   if (SMessage(windows.SimpleMessage(), "Insufficient disk space on C:. Continue?", smOkCancelWarn) != mrOk)
+//     return;
 //
+// The box is the run's (SetupWindows::SimpleMessage), handed in by the caller.
 // Unattended answer: OK, unless the call names another (unattended = mrCancel).
-// Who may call it: any code of the installer.
+// Who may call it: any code of the installer that was handed the run's windows.
 #pragma once
 
 #include <string>
@@ -23,9 +25,11 @@ enum TSMessageKind { smOkWarn, smOkNote, smOkError, smOkCancelWarn, smOkCancelNo
 // SMessageKindName: "smOkWarn" ... "smOkCancelError".
 std::string SMessageKindName(TSMessageKind kind);
 
-// SMessage: shows the text and answers 1 (OK) or 2 (Cancel). A kind outside 0-5 is the
+class TfrmSimpleMessage;
+
+// SMessage: shows the text in box and answers 1 (OK) or 2 (Cancel). A kind outside 0-5 is the
 // failed assertion "Bad SMessage kind" and answers Cancel.
-int SMessage(std::string_view text, TSMessageKind kind, int unattended = platform::ui::mrOk);
+int SMessage(TfrmSimpleMessage& box, std::string_view text, TSMessageKind kind, int unattended = platform::ui::mrOk);
 
 class TfrmSimpleMessage : public TDebugKeyDialog {
 public:

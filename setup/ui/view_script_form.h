@@ -3,8 +3,8 @@
 // loader from the run's kit, RunKit::scriptLines) appended to its memo when shown (modally,
 // under -debug).
 //
-//   ViewScriptWindow().Script = run.kit.scriptLines;   // the loader, under -debug
-//   ViewScriptWindow().ShowModal();
+//   windows.ViewScript().Script = run.kit.scriptLines;   // the loader, under -debug
+//   windows.ViewScript().ShowModal();
 //
 // Unattended answer: closed (Cancel).
 #pragma once

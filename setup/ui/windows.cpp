@@ -1,15 +1,20 @@
 // File: setup/ui/windows.cpp
 #include "setup/ui/windows.h"
 
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
 #include "platform/base/errors.h"
 #include "setup/core/run_state.h"
-#include "setup/core/window_hooks.h"
 #include "setup/ui/beta_warning_form.h"
 #include "setup/ui/building_list_form.h"
 #include "setup/ui/critical_handler.h"
 #include "setup/ui/debug_log_form.h"
 #include "setup/ui/fatal_window.h"
 #include "setup/ui/file_problem_forms.h"
+#include "setup/ui/form_parts.h"
+#include "setup/ui/insert_form.h"
 #include "setup/ui/progress_form.h"
 #include "setup/ui/release_notes_form.h"
 #include "setup/ui/simple_message.h"
@@ -25,9 +30,17 @@ namespace {
 // The owner's windows while its ScopedSetupWindows lives.
 SetupWindows* g_windows = nullptr;
 
+// OpensThisDebugLog: the window's debug keys show these windows' debug log.
+void OpensThisDebugLog(TDebugKeyCount& keys, SetupWindows& windows) {
+  keys.OpensDebugLogWith([&windows] { windows.ShowDebugLog(); });
+}
+
 template <class T, class... Records>
-T& MadeOnFirstUse(std::unique_ptr<T>& slot, Records&... records) {
-  if (!slot) slot = std::make_unique<T>(nullptr, records...);  // held here, so owned by no form
+T& MadeOnFirstUse(SetupWindows& windows, std::unique_ptr<T>& slot, Records&... records) {
+  if (!slot) {
+    slot = std::make_unique<T>(nullptr, records...);  // held here, so owned by no form
+    if constexpr (std::is_base_of_v<TDebugKeyDialog, T>) OpensThisDebugLog(slot->DebugKeys(), windows);
+  }
   return *slot;
 }
 
@@ -41,6 +54,23 @@ void SetupWindows::DebugLogLineAdded(const std::string& line) {
   if (debugLog) debugLog->AddLine(line);
 }
 
+void SetupWindows::ShowDebugLog() {
+  TfrmDebugLog& window = DebugLog();
+  if (!window.Visible()) window.Show();
+}
+
+WindowHooks SetupWindows::LogHooks() {
+  WindowHooks hooks;
+  hooks.showFatalError = [this](std::string_view text) {
+    auto window = std::make_unique<TfrmFatalError>(nullptr);
+    OpensThisDebugLog(window->DebugKeys(), *this);
+    window->lblMessage->SetCaption(text);
+    window->ShowModal();
+  };
+  hooks.logLineAdded = [this](const std::string& line) { DebugLogLineAdded(line); };
+  return hooks;
+}
+
 TfrmDebugLog& SetupWindows::DebugLog() {
   if (!debugLog) {
     debugLog = std::make_unique<TfrmDebugLog>(nullptr);
@@ -49,54 +79,37 @@ TfrmDebugLog& SetupWindows::DebugLog() {
   return *debugLog;
 }
 
-TfrmSimpleMessage& SetupWindows::SimpleMessage() { return MadeOnFirstUse(simpleMessage); }
-TfrmYesNoWindow& SetupWindows::YesNo() { return MadeOnFirstUse(yesNo); }
-TfrmCriticalHandler& SetupWindows::CriticalHandler() { return MadeOnFirstUse(criticalHandler); }
-TfrmLockedFiles& SetupWindows::LockedFiles() { return MadeOnFirstUse(lockedFiles, options_); }
-TfrmCantWriteFiles& SetupWindows::CantWriteFiles() { return MadeOnFirstUse(cantWriteFiles, options_); }
-TfrmProgress& SetupWindows::Progress() { return MadeOnFirstUse(progress); }
-TfrmReleaseNotes& SetupWindows::ReleaseNotes() { return MadeOnFirstUse(releaseNotes); }
-TfrmViewScript& SetupWindows::ViewScript() { return MadeOnFirstUse(viewScript); }
-TfrmBuildingList& SetupWindows::BuildingList() { return MadeOnFirstUse(buildingList); }
-TfrmSplash& SetupWindows::Splash() { return MadeOnFirstUse(splash); }
-TfrmBetaWarning& SetupWindows::BetaWarning() { return MadeOnFirstUse(betaWarning); }
+TfrmSimpleMessage& SetupWindows::SimpleMessage() { return MadeOnFirstUse(*this, simpleMessage); }
+TfrmYesNoWindow& SetupWindows::YesNo() { return MadeOnFirstUse(*this, yesNo); }
+TfrmCriticalHandler& SetupWindows::CriticalHandler() { return MadeOnFirstUse(*this, criticalHandler); }
+TfrmLockedFiles& SetupWindows::LockedFiles() { return MadeOnFirstUse(*this, lockedFiles, options_); }
+TfrmCantWriteFiles& SetupWindows::CantWriteFiles() { return MadeOnFirstUse(*this, cantWriteFiles, options_); }
+TfrmProgress& SetupWindows::Progress() { return MadeOnFirstUse(*this, progress); }
+TfrmReleaseNotes& SetupWindows::ReleaseNotes() { return MadeOnFirstUse(*this, releaseNotes); }
+TfrmViewScript& SetupWindows::ViewScript() { return MadeOnFirstUse(*this, viewScript); }
+TfrmBuildingList& SetupWindows::BuildingList() { return MadeOnFirstUse(*this, buildingList); }
+TfrmSplash& SetupWindows::Splash() { return MadeOnFirstUse(*this, splash); }
+TfrmBetaWarning& SetupWindows::BetaWarning() { return MadeOnFirstUse(*this, betaWarning); }
 // The support dialog has no owner.
-TfrmSupport& SetupWindows::Support() { return MadeOnFirstUse(support, options_, paths_, kit_); }
+TfrmSupport& SetupWindows::Support() { return MadeOnFirstUse(*this, support, options_, paths_, kit_); }
 
-ScopedSetupWindows::ScopedSetupWindows(SetupWindows& windows) : ScopedSlot(g_windows, windows) {}
+std::unique_ptr<TfrmInsert> SetupWindows::InsertDisk() {
+  auto window = std::make_unique<TfrmInsert>(nullptr);
+  OpensThisDebugLog(window->DebugKeys(), *this);
+  return window;
+}
+
+ScopedSetupWindows::ScopedSetupWindows(SetupWindows& windows, RunLog& log)
+    : ScopedSlot(g_windows, windows), log_(log), earlier_(std::exchange(log.windowHooks, windows.LogHooks())) {}
+
+ScopedSetupWindows::~ScopedSetupWindows() { log_.windowHooks = std::move(earlier_); }
 
 SetupWindows& RunWindows() {
   platform::base::Assert(g_windows != nullptr, "No setup windows are installed");
   return *g_windows;
 }
 
-namespace {
-
-// The core's ways to the windows, set when this file is part of the program (every program
-// that shows a window of the installer has it).
-void ShowFatalErrorWindow(std::string_view text) {
-  auto window = std::make_unique<TfrmFatalError>(nullptr);
-  window->lblMessage->SetCaption(text);
-  window->ShowModal();
-}
-
-void TellDebugLogWindow(const std::string& line) {
-  if (g_windows != nullptr) g_windows->DebugLogLineAdded(line);
-}
-
-[[maybe_unused]] const bool kHooksSet = [] {
-  TheWindowHooks() = WindowHooks{&ShowFatalErrorWindow, &TellDebugLogWindow};
-  return true;
-}();
-
-}  // namespace
-
 TfrmDebugLog& DebugLogWindow() { return RunWindows().DebugLog(); }
-TfrmSimpleMessage& SimpleMessageWindow() { return RunWindows().SimpleMessage(); }
-TfrmYesNoWindow& YesNoWindow() { return RunWindows().YesNo(); }
-TfrmCriticalHandler& CriticalHandlerWindow() { return RunWindows().CriticalHandler(); }
-TfrmLockedFiles& LockedFilesWindow() { return RunWindows().LockedFiles(); }
-TfrmCantWriteFiles& CantWriteFilesWindow() { return RunWindows().CantWriteFiles(); }
 TfrmProgress& ProgressWindow() { return RunWindows().Progress(); }
 TfrmReleaseNotes& ReleaseNotesWindow() { return RunWindows().ReleaseNotes(); }
 TfrmViewScript& ViewScriptWindow() { return RunWindows().ViewScript(); }
@@ -104,10 +117,5 @@ TfrmBuildingList& BuildingListWindow() { return RunWindows().BuildingList(); }
 TfrmSplash& SplashWindow() { return RunWindows().Splash(); }
 TfrmBetaWarning& BetaWarningWindow() { return RunWindows().BetaWarning(); }
 TfrmSupport& SupportWindow() { return RunWindows().Support(); }
-
-void ShowDebugLog() {
-  TfrmDebugLog& window = DebugLogWindow();
-  if (!window.Visible()) window.Show();
-}
 
 }  // namespace setup

@@ -1,14 +1,15 @@
 // File: setup/ui/windows.h
 // The installer's windows that live for the whole run, each made on first use and kept by one
 // SetupWindows, so each use finds the same window with its counts. The program's root makes it
-// for its run's records and hands it to the steps that show a window; the insert-disk and
-// fatal-error windows are made anew for each use by their callers. This file also gives the
-// core its ways to the windows (window_hooks.h): the fatal error window and the debug log's
-// new lines.
+// for its run's records and hands it to the steps that show a window; the insert-disk prompt
+// is made anew for each use (InsertDisk). Each dialog it makes shows this run's debug log on
+// its debug keys. Installed (ScopedSetupWindows), it is also what the run log shows its new
+// lines and fatal errors in (window_hooks.h).
 //
 //   setup::SetupWindows windows(run.options, run.paths, run.kit, runLog.log);
-//   setup::ScopedSetupWindows useWindows(windows);   // what ProgressWindow() and the rest reach
+//   setup::ScopedSetupWindows useWindows(windows, runLog);   // RunWindows() for the root and the wizard
 //   windows.Progress().ChangeCaption("Installing disk 2");
+//   SMessage(windows.SimpleMessage(), "Disk is full", smOkError);
 //
 // Every window is a headless form (platform/ui) shown through the UI driver in force; each
 // modal one names its unattended answer (see its header).
@@ -20,6 +21,7 @@
 #include "platform/base/scoped_slot.h"
 #include "setup/core/run_log.h"
 #include "setup/core/run_state.h"
+#include "setup/core/window_hooks.h"
 
 namespace setup {
 
@@ -27,6 +29,7 @@ class TfrmDebugLog;
 class TfrmSimpleMessage;
 class TfrmYesNoWindow;
 class TfrmCriticalHandler;
+class TfrmInsert;
 class TfrmLockedFiles;
 class TfrmCantWriteFiles;
 class TfrmProgress;
@@ -49,6 +52,11 @@ public:
 
   // DebugLogLineAdded: a new log line for the debug log window, when it exists.
   void DebugLogLineAdded(const std::string& line);
+  // ShowDebugLog: shows the debug log window (not modal) with every line of the run so far.
+  void ShowDebugLog();
+  // LogHooks: what the run log shows in these windows: its new lines in the debug log, a fatal
+  // error in a fatal error window made for it.
+  WindowHooks LogHooks();
 
   // The windows, each made on first use.
   TfrmDebugLog& DebugLog();
@@ -64,6 +72,8 @@ public:
   TfrmSplash& Splash();
   TfrmBetaWarning& BetaWarning();
   TfrmSupport& Support();
+  // InsertDisk: the insert-disk prompt, made anew for each prompt.
+  std::unique_ptr<TfrmInsert> InsertDisk();
 
   // The windows made so far (null: not made yet).
   std::unique_ptr<TfrmDebugLog> debugLog;
@@ -87,26 +97,26 @@ private:
   const InstallLogState& log_;
 };
 
-// ScopedSetupWindows: makes the owner's windows the ones the functions below reach, for its
-// lifetime.
+// ScopedSetupWindows: for its lifetime, makes the owner's windows the ones RunWindows() reaches
+// and the ones the run log shows its new lines and fatal errors in (its hooks before are put
+// back at the end).
 class ScopedSetupWindows : public platform::base::ScopedSlot<SetupWindows> {
 public:
-  explicit ScopedSetupWindows(SetupWindows& windows);
+  ScopedSetupWindows(SetupWindows& windows, RunLog& log);
+  ~ScopedSetupWindows();
+
+private:
+  RunLog& log_;
+  WindowHooks earlier_;
 };
 
-// RunWindows: the windows the run's owner installed (ScopedSetupWindows). Raises
-// EAssertionFailed when none are installed.
+// RunWindows: the windows the run's owner installed (ScopedSetupWindows), for the program's
+// root and the wizard; the steps below the wizard, and this layer's dialogs, use the
+// SetupWindows (or the window) they are handed. Raises EAssertionFailed when none are installed.
 SetupWindows& RunWindows();
 
-// The windows in force, each made on first use. For the program's root, the wizard and this
-// layer's own dialogs (SMessage, YesNo, CriticalHandler); the steps below the wizard reach the
-// windows through the SetupWindows (or the window) they are handed.
+// The windows in force, each made on first use. For the program's root and the wizard.
 TfrmDebugLog& DebugLogWindow();
-TfrmSimpleMessage& SimpleMessageWindow();
-TfrmYesNoWindow& YesNoWindow();
-TfrmCriticalHandler& CriticalHandlerWindow();
-TfrmLockedFiles& LockedFilesWindow();
-TfrmCantWriteFiles& CantWriteFilesWindow();
 TfrmProgress& ProgressWindow();
 TfrmReleaseNotes& ReleaseNotesWindow();
 TfrmViewScript& ViewScriptWindow();
@@ -114,8 +124,5 @@ TfrmBuildingList& BuildingListWindow();
 TfrmSplash& SplashWindow();
 TfrmBetaWarning& BetaWarningWindow();
 TfrmSupport& SupportWindow();
-
-// ShowDebugLog: shows the debug log window (not modal) with every line of the run so far.
-void ShowDebugLog();
 
 }  // namespace setup

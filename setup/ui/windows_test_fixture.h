@@ -11,7 +11,7 @@ namespace setup {
 
 class SetupWindowsTest : public SetupTest {
 protected:
-  RunWindowsOwner windows_{run_};
+  RunWindowsOwner windows_{run_, runLog_};
 };
 
 }  // namespace setup

@@ -2,7 +2,6 @@
 #include "setup/ui/yes_no.h"
 
 #include "setup/core/install_log.h"
-#include "setup/ui/windows.h"
 
 namespace setup {
 
@@ -23,13 +22,12 @@ TfrmYesNoWindow::TfrmYesNoWindow(ui::TComponent* owner) : TDebugKeyDialog(owner)
   UnattendedResult = ui::mrNo;
 }
 
-int YesNo(std::string_view caption, std::string_view text, int unattended) {
-  TfrmYesNoWindow& window = YesNoWindow();
-  window.SetCaption(caption);
-  window.lblMessage->SetCaption(text);
-  window.UnattendedResult = unattended == ui::mrYes ? ui::mrYes : ui::mrNo;
+int YesNo(TfrmYesNoWindow& box, std::string_view caption, std::string_view text, int unattended) {
+  box.SetCaption(caption);
+  box.lblMessage->SetCaption(text);
+  box.UnattendedResult = unattended == ui::mrYes ? ui::mrYes : ui::mrNo;
   WriteLogAndReport("YesNo(\"" + std::string(caption) + "\", \"" + std::string(text) + "\")");
-  return window.ShowModal();
+  return box.ShowModal();
 }
 
 }  // namespace setup

@@ -2,10 +2,11 @@
 // YesNo: the installer's Yes/No question (TfrmYesNoWindow, stay-on-top), with its own
 // caption. Logs "YesNo(\"<caption>\", \"<text>\")" and the answer, both as report lines.
 //
-//   if (YesNo("Exit Setup", "Do you want to exit setup?", /*unattended=*/mrYes) == mrYes) ...
+//   if (YesNo(windows.YesNo(), "Exit Setup", "Do you want to exit setup?", /*unattended=*/mrYes) == mrYes) ...
 //
-// Each call names the answer an unattended run gives (mrYes or mrNo).
-// Who may call it: any code of the installer.
+// The box is the run's (SetupWindows::YesNo), handed in by the caller. Each call names the
+// answer an unattended run gives (mrYes or mrNo).
+// Who may call it: any code of the installer that was handed the run's windows.
 #pragma once
 
 #include <string>
@@ -17,8 +18,10 @@
 
 namespace setup {
 
-// YesNo: answers 6 (Yes) or 7 (No).
-int YesNo(std::string_view caption, std::string_view text, int unattended);
+class TfrmYesNoWindow;
+
+// YesNo: asks in box; answers 6 (Yes) or 7 (No).
+int YesNo(TfrmYesNoWindow& box, std::string_view caption, std::string_view text, int unattended);
 
 class TfrmYesNoWindow : public TDebugKeyDialog {
 public:

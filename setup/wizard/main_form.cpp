@@ -140,7 +140,8 @@ TfrmMain::TfrmMain(ui::TComponent* owner, RunSources& sources) : ui::TForm(owner
   btnRNView->OnClick = [this](ui::TComponent*) { btnRNViewClick(); };
   Notebook->OnChange = [this](ui::TComponent*) { NotebookPageChanged(); };
   btnNext->OnKeyUp = [](ui::TComponent*, uint16_t& key, ui::TShiftState shift) {
-    if (IsDebugKeyRelease(key, shift)) DebugKeyReleased(SetupRun().wizard.nextKeyCount, /*resetAfterOpening=*/false);
+    if (!IsDebugKeyRelease(key, shift)) return;
+    DebugKeyReleased(SetupRun().wizard.nextKeyCount, /*resetAfterOpening=*/false, [] { RunWindows().ShowDebugLog(); });
   };
   Timer = new ui::TTimer(this);
   Timer->SetName("Timer");
@@ -359,7 +360,8 @@ void TfrmMain::btnNextClick() {
     } else if (platform::winenv::FileExists(root + "\\install.log") ||
         platform::winenv::FileExists(root + "\\programs\\norlmain.exe") ||
         platform::winenv::FileExists(root + "\\data\\jcki")) {
-      SMessage("There is already a copy of " + BrandName + " on this drive. You must select a different drive.",
+      SMessage(RunWindows().SimpleMessage(),
+               "There is already a copy of " + BrandName + " on this drive. You must select a different drive.",
                smOkError);
     } else {
       GoToPage(kPageReadyToBegin);

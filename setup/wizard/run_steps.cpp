@@ -182,7 +182,7 @@ bool TfrmMain::RunSteps() {
          return copied ? Answer::done : Answer::stop;
        }},
       {"Recording the brand in kiv.ini", nullptr, [](RunState& run) {
-         return RecordBrandInKivIni(run.kit, {run.options, run.paths, run.kind.install, run.outcome});
+         return RecordBrandInKivIni(run.kit, {run.options, run.paths, run.kind.install, run.outcome, RunWindows()});
        }},
       {"Setting up the database engine after the copy", nullptr,
        [](RunState& run) {
@@ -275,7 +275,7 @@ void TfrmMain::Finish() {
   WriteLog("Leaving program through finish button.");
   if (sources_.downloads) sources_.downloads->DeleteLoaded(SetupRun().paths);
   if (SetupRun().outcome.mustReboot &&
-      YesNo("Confirm",
+      YesNo(RunWindows().YesNo(), "Confirm",
             "You must reboot this computer before this update can take effect. Do you want to reboot now?",
             ui::mrNo) == ui::mrYes) {
     WriteLog("Restarting Windows.");

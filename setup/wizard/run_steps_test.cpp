@@ -70,13 +70,13 @@ TEST_F(RunStepsTest, BrandStepWithItsRecords) {
   RunKit kit;
   for (const auto& [brand, value] : {std::pair{kSystemQuillet, 1}, std::pair{kSystemHalvern, 0}}) {
     kit.systemType = brand;
-    EXPECT_EQ(RecordBrandInKivIni(kit, {options, paths, itUpdate, outcome}), RunStepAnswer::done);
+    EXPECT_EQ(RecordBrandInKivIni(kit, {options, paths, itUpdate, outcome, RunWindows()}), RunStepAnswer::done);
     EXPECT_EQ(platform::winenv::IniFile(kKivIni).ReadString("Settings", "G_fDownLoadSystem", ""), std::to_string(value));
   }
 
   machine_.AddFault("denywrite", kKivIni);
   script_.ExpectForm("Warning", [](ui::TForm& form) { ui::UserClick(form, "btnOk"); });
-  EXPECT_EQ(RecordBrandInKivIni(kit, {options, paths, itUpdate, outcome}), RunStepAnswer::notDone);
+  EXPECT_EQ(RecordBrandInKivIni(kit, {options, paths, itUpdate, outcome, RunWindows()}), RunStepAnswer::notDone);
   EXPECT_EQ(outcome.errorCount, 1);
   EXPECT_TRUE(outcome.kivIniWarned);
   EXPECT_EQ(run_.outcome.errorCount, 0);

@@ -326,7 +326,7 @@ void SetupInit(IndexFileState& indexFile, RunSources& sources) {
   AddCallbackMessageFmt(kReportLine, "Command Line [%s]", {commandLine});
   WriteLog("Entering TfrmMain.SetupInit");
   const OptionTargets given{run.options, run.paths, run.kit, run.kind};
-  ParseCommandLine(given, run.outcome);
+  ParseCommandLine(given, run.outcome, RunWindows());
   if (run.options.support && !run.options.internetRespawn) {
     WriteLog("Showing support mode window...");
     if (RunWindows().splash) SplashWindow().Hide();
@@ -336,7 +336,7 @@ void SetupInit(IndexFileState& indexFile, RunSources& sources) {
   }
   if (run.options.debug) {
     WriteLog("* Debug mode is activated!");
-    ShowDebugLog();
+    RunWindows().ShowDebugLog();
   }
   CheckExclusiveOptions(run.options);
   if (IsTerminating()) return;
