@@ -522,6 +522,31 @@ TEST_F(SetupRunProgramTest, FailedMoveIsResumed) {
   ExpectMovedIndex();
 }
 
+// A move whose index file cannot be rewritten (a record write of the rewrite fails) erases
+// nothing: exit status 1 with the old tree in place, the copied index file as it was copied and
+// nothing of the rewrite beside it. The next run resumes and ends with the moved tree.
+TEST_F(SetupRunProgramTest, FailedIndexRewriteIsResumed) {
+  Build();
+  const std::string command = std::string(kCommand) + " -movekiv";
+  const std::string index = Installed("programs\\orlfiles.ndx");
+  machine_.AddFault("recordfail", "D:\\orlenne\\programs\\.~cv-orlfiles.ndx.new", "update");
+  EXPECT_EQ(Run(command), 1u) << Log();
+  EXPECT_TRUE(Logged("The move to D:\\orlenne did not finish: the paths in D:\\orlenne\\programs\\orlfiles.ndx could not "
+                     "be rewritten. The installation in c:\\orlenne is left in place; setup run again with -movekiv "
+                     "resumes the move."))
+      << Log();
+  EXPECT_TRUE(winenv::FileExists("C:\\orlenne\\programs\\norlmain.exe"));
+  EXPECT_EQ(machine_.ReadFile("D:\\orlenne\\programs\\orlfiles.ndx"), index);
+  for (const auto& entry : std::filesystem::directory_iterator(machine_.HostPath("D:\\orlenne\\programs")))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".~cv")) << entry.path();
+
+  machine_.ClearFaults();
+  ASSERT_EQ(Run(command), 0u) << machine_.ReadFile("D:\\orlenne\\install.log");
+  ExpectMovedIndex();
+  EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\norlmain.exe"));
+  EXPECT_FALSE(winenv::PathExists("D:\\orlenne\\move.unfinished"));
+}
+
 // A move list that names one file twice (in another case, through ".\\"): the file is left
 // alone with a log line, never deleted; the run ends well.
 TEST_F(SetupRunProgramTest, MoveOfAFileOntoItself) {

@@ -218,20 +218,23 @@ bool MoveIndexFile(const RunPaths& paths) {
     WriteLog("Unable to copy " + indexFile + " to " + temp + ", GetLastError()=" + std::to_string(code));
     return false;
   }
-  (void)winenv::SetAttributes(temp, winenv::kFileAttributeNormal);
+  (void)winenv::SetAttributes(temp, winenv::kFileAttributeNormal);  // the copy has the file's, read-only too
   IndexFileState index;
-  bool rewritten = MoveOrlfilesPaths(index, temp, oldRoot, newRoot) >= 0;
-  if (rewritten) {
-    const uint32_t attributes = winenv::GetFileAttributesOf(indexFile);
-    if (attributes != winenv::kInvalidFileAttributes) (void)winenv::SetAttributes(temp, attributes);
-    (void)winenv::SetAttributes(indexFile, winenv::kFileAttributeNormal);
-    if (const uint32_t code = winenv::MoveFileTo(temp, indexFile, winenv::kMoveReplaceExisting); code != 0) {
-      WriteLog("Unable to rename " + temp + " to " + indexFile + ", GetLastError()=" + std::to_string(code));
-      rewritten = false;
-    }
+  if (MoveOrlfilesPaths(index, temp, oldRoot, newRoot) < 0) {
+    (void)winenv::DeleteFileAt(temp);
+    return false;
   }
-  if (!rewritten && winenv::FileExists(temp)) (void)winenv::DeleteFileAt(temp);
-  return rewritten;
+  // The rewritten file takes the copied one's place and attributes (a read-only file is not
+  // replaced, so its bit is cleared first).
+  const uint32_t attributes = winenv::GetFileAttributesOf(indexFile);
+  (void)winenv::SetAttributes(indexFile, winenv::kFileAttributeNormal);
+  if (const uint32_t code = winenv::MoveFileTo(temp, indexFile, winenv::kMoveReplaceExisting); code != 0) {
+    WriteLog("Unable to rename " + temp + " to " + indexFile + ", GetLastError()=" + std::to_string(code));
+    (void)winenv::DeleteFileAt(temp);
+    return false;
+  }
+  if (attributes != winenv::kInvalidFileAttributes) (void)winenv::SetAttributes(indexFile, attributes);
+  return true;
 }
 
 }  // namespace
