@@ -1005,6 +1005,7 @@ struct MoveKillPoint {
   const char* name;
   std::string subject;  // the crash fault's subject
   std::string count;    // a byte count, "placed" or "deleted"
+  bool indexMoved;      // the rewritten index file is in place when the kill comes
   bool erasing;         // the kill falls in the erase of the old tree
 };
 
@@ -1013,19 +1014,19 @@ void PrintTo(const MoveKillPoint& point, std::ostream* out) { *out << point.subj
 std::vector<MoveKillPoint> MoveKillPoints() {
   const std::string temp = "D:\\orlenne\\programs\\.~cv-orlfiles.ndx.new";
   std::vector<MoveKillPoint> points = {
-      {"MarkerPlaced", "D:\\orlenne\\move.unfinished", "placed", false},
-      {"CopyingADataFile", "D:\\orlenne\\data\\ap", "10", false},
-      {"IndexFileCopied", "D:\\orlenne\\programs\\orlfiles.ndx", "placed", false},
-      {"IndexCopyOnTheWay", temp, "100", false},
-      {"IndexCopyInPlace", temp, "placed", false},
+      {"MarkerPlaced", "D:\\orlenne\\move.unfinished", "placed", false, false},
+      {"CopyingADataFile", "D:\\orlenne\\data\\ap", "10", false, false},
+      {"IndexFileCopied", "D:\\orlenne\\programs\\orlfiles.ndx", "placed", false, false},
+      {"IndexCopyOnTheWay", temp, "100", false, false},
+      {"IndexCopyInPlace", temp, "placed", false, false},
       // The marker's second writing ("c:\orlenne" and a line end are its first 12 bytes), once
       // the rewritten index is in place.
-      {"RewrittenIndexInPlace", "D:\\orlenne\\move.unfinished", "13", false},
+      {"RewrittenIndexInPlace", "D:\\orlenne\\move.unfinished", "13", true, false},
   };
   // Each program file the erase deletes, in its order; the main program last.
   for (const char* file : {"brevik1.dll", "brevik1.strings", "cobwright.exe", "cobwright.identity", "forms.dat",
                            "norlmain.strings", "options.txt", "ostwick.dll", "ostwick.strings", "norlmain.exe"}) {
-    points.push_back({nullptr, std::string("C:\\orlenne\\programs\\") + file, "deleted", true});
+    points.push_back({nullptr, std::string("C:\\orlenne\\programs\\") + file, "deleted", true, true});
   }
   return points;
 }
@@ -1093,6 +1094,13 @@ TEST_P(SetupMoveKillPointTest, RerunEndsWithTheMovedTree) {
   EXPECT_NE(killed, 0u);
   EXPECT_NE(killed, 1u) << "the run ended by itself instead of being killed";
   EXPECT_EQ(Logs().find("Nuking path") != std::string::npos, point.erasing) << Logs();
+  if (winenv::FileExists("D:\\orlenne\\programs\\orlfiles.ndx")) {
+    IndexFileState index;
+    SetOrlfilesName(index, "D:\\orlenne\\programs\\orlfiles.ndx");
+    EXPECT_EQ(GetOrlfilesEntry(index, "riskdb").rfind("d:\\orlenne\\", 0) == 0, point.indexMoved);
+  } else {
+    EXPECT_FALSE(point.indexMoved);
+  }
   if (!point.erasing) {
     EXPECT_EQ(Settled(kRoot), before) << "the old installation changed before the erase";
   }
