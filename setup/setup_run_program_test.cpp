@@ -524,7 +524,9 @@ TEST_F(SetupRunProgramTest, FailedMoveIsResumed) {
 
 // A move whose index file cannot be rewritten (a record write of the rewrite fails) erases
 // nothing: exit status 1 with the old tree in place, the copied index file as it was copied and
-// nothing of the rewrite beside it. The next run resumes and ends with the moved tree.
+// nothing of the rewrite beside it. The next run resumes and ends with the moved tree; what a
+// run killed during the rewrite's record writes leaves (the temporary file with its record
+// journals) is gone.
 TEST_F(SetupRunProgramTest, FailedIndexRewriteIsResumed) {
   Build();
   const std::string command = std::string(kCommand) + " -movekiv";
@@ -541,10 +543,14 @@ TEST_F(SetupRunProgramTest, FailedIndexRewriteIsResumed) {
     EXPECT_FALSE(entry.path().filename().string().starts_with(".~cv")) << entry.path();
 
   machine_.ClearFaults();
+  for (const char* ending : {"", "-wal", "-shm"})
+    machine_.WriteFile(std::string("D:\\orlenne\\programs\\.~cv-orlfiles.ndx.new") + ending, "half a rewrite");
   ASSERT_EQ(Run(command), 0u) << machine_.ReadFile("D:\\orlenne\\install.log");
   ExpectMovedIndex();
   EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\norlmain.exe"));
   EXPECT_FALSE(winenv::PathExists("D:\\orlenne\\move.unfinished"));
+  for (const auto& entry : std::filesystem::directory_iterator(machine_.HostPath("D:\\orlenne\\programs")))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".~cv")) << entry.path();
 }
 
 // A move list that names one file twice (in another case, through ".\\"): the file is left
