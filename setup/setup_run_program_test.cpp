@@ -1064,7 +1064,9 @@ protected:
     ExpectMovedIndex();
     EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\norlmain.exe"));
     EXPECT_FALSE(winenv::PathExists("D:\\orlenne\\move.unfinished"));
-    for (const auto& [root, clean] : {std::pair{std::string("D:\\orlenne"), cleanNew}, std::pair{std::string(kRoot), cleanOld}}) {
+    const std::pair<std::string, const std::map<std::string, std::string>&> trees[] = {{"D:\\orlenne", cleanNew},
+                                                                                          {kRoot, cleanOld}};
+    for (const auto& [root, clean] : trees) {
       SCOPED_TRACE(root);
       const std::map<std::string, std::string> done = Settled(root);
       for (const auto& [relative, state] : clean) {
@@ -1075,11 +1077,13 @@ protected:
           EXPECT_TRUE(it->second == state) << relative << " differs from the clean move's";
         }
       }
-      for (const auto& [relative, state] : done) EXPECT_EQ(clean.count(relative), 1u) << relative << " left by the killed run";
+      for (const auto& [relative, state] : done)
+        EXPECT_EQ(clean.count(relative), 1u) << relative << " left by the killed run";
     }
   }
   // CleanMove: the trees a move without a kill leaves on the built machine, which is then put back.
-  std::pair<std::map<std::string, std::string>, std::map<std::string, std::string>> CleanMove(const std::string& command) {
+  using Trees = std::pair<std::map<std::string, std::string>, std::map<std::string, std::string>>;
+  Trees CleanMove(const std::string& command) {
     SaveMachine();
     EXPECT_EQ(Run(command), 0u) << Logs();
     auto clean = std::pair{Settled("D:\\orlenne"), Settled(kRoot)};

@@ -266,7 +266,8 @@ bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome, T
   if (resuming && marker.erasing) {
     // The new tree was whole when the erase began, and the old one may be partly erased now:
     // nothing is copied over the new tree again; the erase is finished.
-    WriteLog("Resuming the move from " + paths.move + " to " + paths.orlenne + ": the copy was whole; erasing the rest");
+    WriteLog("Resuming the move from " + paths.move + " to " + paths.orlenne +
+             ": the copy was whole; erasing the rest");
     outcome.moveNotCopied.clear();
     SamePlaceCheck(paths.move, paths.orlenne);
     if (IsTerminating()) return false;
@@ -282,7 +283,8 @@ bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome, T
     // The moved tree's index file names the moved tree (its data, attachments, temporary folders).
     if (!MoveIndexFile(paths)) {
       MoveStopped(paths, "The move to " + paths.orlenne + " did not finish: the paths in " +
-                             WithoutTrailingBackslash(paths.orlenne) + "\\programs\\orlfiles.ndx could not be rewritten.");
+                             WithoutTrailingBackslash(paths.orlenne) +
+                             "\\programs\\orlfiles.ndx could not be rewritten.");
       return false;
     }
     // From here on the new tree is the installation: the marker says so before the first file

@@ -167,7 +167,8 @@ TEST_F(MoveTreeTest, AMoveStoppedInItsEraseOnlyFinishesIt) {
   EXPECT_EQ(run_.outcome.errorCount, 0);
   EXPECT_TRUE(Logged("Resuming the move from C:\\orlenne to E:\\orlenne: the copy was whole; erasing the rest"));
   const std::vector<std::string> texts = MemoTexts();
-  EXPECT_FALSE(std::any_of(texts.begin(), texts.end(), [](const std::string& line) { return line.rfind("Copying ", 0) == 0; }));
+  EXPECT_FALSE(std::any_of(texts.begin(), texts.end(),
+                           [](const std::string& line) { return line.rfind("Copying ", 0) == 0; }));
   EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\data\\ap.dat"), "written in the new place");
   EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\README"), "old C:\\orlenne\\README");
   EXPECT_FALSE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
