@@ -269,7 +269,8 @@ bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome, T
     WriteLog("Resuming the move from " + paths.move + " to " + paths.orlenne +
              ": the copy was whole; erasing the rest");
     outcome.moveNotCopied.clear();
-    SamePlaceCheck(paths.move, paths.orlenne);
+    // (An old folder removed meanwhile leaves nothing to erase.)
+    if (winenv::DirectoryExists(paths.move)) SamePlaceCheck(paths.move, paths.orlenne);
     if (IsTerminating()) return false;
   } else {
     if (resuming) WriteLog("Resuming the move from " + paths.move + " to " + paths.orlenne);

@@ -151,7 +151,7 @@ TEST_F(MoveTreeTest, AFailedCopyStopsTheMoveAndTheNextResumes) {
 // A move stopped during its erase (the marker says the copy was whole) is resumed by finishing
 // the erase alone: the new tree, which may have changed since (its data written), is never
 // copied over again from the partly erased old tree, and an old program file already gone is
-// no failure. A marker that says the move was still copying resumes with the copy.
+// no failure.
 TEST_F(MoveTreeTest, AMoveStoppedInItsEraseOnlyFinishesIt) {
   ASSERT_TRUE(ReplicateTree(run_.kit, run_.outcome, kCopyEveryFile, run_.paths.move, run_.paths.orlenne));
   MoveMarker marker;
@@ -175,6 +175,14 @@ TEST_F(MoveTreeTest, AMoveStoppedInItsEraseOnlyFinishesIt) {
   EXPECT_TRUE(Exists("C:\\orlenne\\data\\ap.dat"));
   EXPECT_FALSE(Exists("E:\\orlenne\\move.unfinished"));
   EXPECT_FALSE(ReadMoveMarker("E:\\orlenne", marker));
+
+  // An old folder removed meanwhile leaves nothing to erase: the move ends.
+  machine_.WriteFile("E:\\orlenne\\move.unfinished", "C:\\orlenne\r\nerasing\r\n");
+  ASSERT_EQ(winenv::RemoveTree("C:\\orlenne"), 0u);
+  EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome, BuildingListWindow()));
+  EXPECT_EQ(run_.outcome.errorCount, 0);
+  EXPECT_FALSE(Exists("E:\\orlenne\\move.unfinished"));
+  EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\data\\ap.dat"), "written in the new place");
 }
 
 // The brand's links go from the shell's user and common desktop folders too, where the
