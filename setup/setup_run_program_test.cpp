@@ -522,6 +522,37 @@ TEST_F(SetupRunProgramTest, FailedMoveIsResumed) {
   ExpectMovedIndex();
 }
 
+// A move whose index file cannot be rewritten (a record write of the rewrite fails) erases
+// nothing: exit status 1 with the old tree in place, the copied index file as it was copied and
+// nothing of the rewrite beside it. The next run resumes and ends with the moved tree; what a
+// run killed during the rewrite's record writes leaves (the temporary file with its record
+// journals) is gone.
+TEST_F(SetupRunProgramTest, FailedIndexRewriteIsResumed) {
+  Build();
+  const std::string command = std::string(kCommand) + " -movekiv";
+  const std::string index = Installed("programs\\orlfiles.ndx");
+  machine_.AddFault("recordfail", "D:\\orlenne\\programs\\.~cv-orlfiles.ndx.new", "update");
+  EXPECT_EQ(Run(command), 1u) << Log();
+  EXPECT_TRUE(Logged("The move to D:\\orlenne did not finish: the paths in D:\\orlenne\\programs\\orlfiles.ndx could not "
+                     "be rewritten. The installation in c:\\orlenne is left in place; setup run again with -movekiv "
+                     "resumes the move."))
+      << Log();
+  EXPECT_TRUE(winenv::FileExists("C:\\orlenne\\programs\\norlmain.exe"));
+  EXPECT_EQ(machine_.ReadFile("D:\\orlenne\\programs\\orlfiles.ndx"), index);
+  for (const auto& entry : std::filesystem::directory_iterator(machine_.HostPath("D:\\orlenne\\programs")))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".~cv")) << entry.path();
+
+  machine_.ClearFaults();
+  for (const char* ending : {"", "-wal", "-shm"})
+    machine_.WriteFile(std::string("D:\\orlenne\\programs\\.~cv-orlfiles.ndx.new") + ending, "half a rewrite");
+  ASSERT_EQ(Run(command), 0u) << machine_.ReadFile("D:\\orlenne\\install.log");
+  ExpectMovedIndex();
+  EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\norlmain.exe"));
+  EXPECT_FALSE(winenv::PathExists("D:\\orlenne\\move.unfinished"));
+  for (const auto& entry : std::filesystem::directory_iterator(machine_.HostPath("D:\\orlenne\\programs")))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".~cv")) << entry.path();
+}
+
 // A move list that names one file twice (in another case, through ".\\"): the file is left
 // alone with a log line, never deleted; the run ends well.
 TEST_F(SetupRunProgramTest, MoveOfAFileOntoItself) {
@@ -755,9 +786,9 @@ class SetupCrashTest : public SetupRunProgramTest {
 protected:
   // Tree: every file below the root (host listing, so a writer's temporary files show), the
   // backups left out.
-  std::map<std::string, std::string> Tree() const {
+  std::map<std::string, std::string> Tree(const std::string& winRoot = kRoot) const {
     std::map<std::string, std::string> files;
-    const std::filesystem::path root = machine_.HostPath(kRoot);
+    const std::filesystem::path root = machine_.HostPath(winRoot);
     for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator();
          ++it) {
       const std::string relative = std::filesystem::relative(it->path(), root).string();
@@ -777,11 +808,11 @@ protected:
     return r;
   }
 
-  // Finished: what a run leaves of the tree to compare with another run's: every file's bytes
+  // Finished: what a run leaves of a tree to compare with another run's: every file's bytes
   // (the logs aside, and the sample cobwright's record of its own runs), and for the installed
   // files their last-write time and read-only bit.
-  std::map<std::string, std::string> Finished() const {
-    std::map<std::string, std::string> state = Tree();
+  std::map<std::string, std::string> Finished(const std::string& root = kRoot) const {
+    std::map<std::string, std::string> state = Tree(root);
     std::erase_if(state, [](const auto& file) {
       const std::string& name = file.first;
       return name == "install.log" || name.rfind("install.", 0) == 0 || name == "programs/cobwright.args";
@@ -790,8 +821,8 @@ protected:
       const auto it = state.find(Relative(relative));
       if (it == state.end()) continue;
       platform::base::TDateTime written = 0;
-      (void)winenv::GetLastWriteTimeUtc(std::string(kRoot) + "\\" + relative, written);
-      const bool readOnly = (winenv::GetFileAttributesOf(std::string(kRoot) + "\\" + relative) &
+      (void)winenv::GetLastWriteTimeUtc(root + "\\" + relative, written);
+      const bool readOnly = (winenv::GetFileAttributesOf(root + "\\" + relative) &
                              winenv::kFileAttributeReadOnly) != 0;
       it->second += "\n[written " + std::to_string(std::llround(written * 86400.0)) + (readOnly ? ", read-only]" : "]");
     }
@@ -967,33 +998,154 @@ TEST_F(SetupCrashTest, KilledCopyingTheBackup) {
             std::string::npos);
 }
 
-// Killed at points of a move (-movekiv to D:): once the new folder's marker is there, while a
-// file is copied into the new folder, once the index file is copied. The old tree's main program is still there; the next run recognises the
-// unfinished move, resumes it and ends with exit status 0, the moved tree and no marker.
-TEST_F(SetupCrashTest, KilledMoveIsResumed) {
-  Build();
-  SaveMachine();
-  const std::string command = std::string(kCommand) + " -movekiv";
-  const std::pair<const char*, const char*> points[] = {{"D:\\orlenne\\move.unfinished", "placed"},
-                                                        {"D:\\orlenne\\data\\ap", "10"},
-                                                        {"D:\\orlenne\\programs\\orlfiles.ndx", "placed"}};
-  for (const auto& [subject, count] : points) {
-    SCOPED_TRACE(std::string(subject) + " | " + count);
-    machine_.AddFault("crash", subject, count);
-    const uint32_t killed = Run(command);
-    EXPECT_NE(killed, 0u);
-    EXPECT_NE(killed, 1u) << "the run ended by itself instead of being killed";
-    EXPECT_TRUE(winenv::FileExists("C:\\orlenne\\programs\\norlmain.exe"));
-    machine_.ClearFaults();
-    ASSERT_EQ(Run(command), 0u) << machine_.ReadFile("D:\\orlenne\\install.log");
+// Every point of a move (-movekiv to D:) where a kill can stop it: the new folder's marker in
+// place, a file copied into the new folder, the index file copied; its rewrite (the temporary
+// copy on the way and in place, the rewritten file renamed into place before the marker says
+// that the copy is whole); the erase of the old tree (program files deleted, the main program
+// last). Until the erase began the old installation is whole where it was. The same -movekiv
+// run again resumes the move, or finishes its erase (from the new tree, once the old main
+// program is gone), and ends with exit status 0 and the trees a move without the kill leaves:
+// every file at the new root, the index naming only the new root, the old tree's program files
+// gone, no marker and no temporary file in either tree.
+struct MoveKillPoint {
+  const char* name;
+  std::string subject;  // the crash fault's subject
+  std::string count;    // a byte count, "placed" or "deleted"
+  bool indexMoved;      // the rewritten index file is in place when the kill comes
+  bool erasing;         // the kill falls in the erase of the old tree
+};
+
+void PrintTo(const MoveKillPoint& point, std::ostream* out) { *out << point.subject << " | " << point.count; }
+
+std::vector<MoveKillPoint> MoveKillPoints() {
+  const std::string temp = "D:\\orlenne\\programs\\.~cv-orlfiles.ndx.new";
+  std::vector<MoveKillPoint> points = {
+      {"MarkerPlaced", "D:\\orlenne\\move.unfinished", "placed", false, false},
+      {"CopyingADataFile", "D:\\orlenne\\data\\ap", "10", false, false},
+      {"IndexFileCopied", "D:\\orlenne\\programs\\orlfiles.ndx", "placed", false, false},
+      {"IndexCopyOnTheWay", temp, "100", false, false},
+      {"IndexCopyInPlace", temp, "placed", false, false},
+      // The marker's second writing ("c:\orlenne" and a line end are its first 12 bytes), once
+      // the rewritten index is in place.
+      {"RewrittenIndexInPlace", "D:\\orlenne\\move.unfinished", "13", true, false},
+  };
+  // Each program file the erase deletes, in its order; the main program last.
+  for (const char* file : {"brevik1.dll", "brevik1.strings", "cobwright.exe", "cobwright.identity", "forms.dat",
+                           "norlmain.strings", "options.txt", "ostwick.dll", "ostwick.strings", "norlmain.exe"}) {
+    points.push_back({nullptr, std::string("C:\\orlenne\\programs\\") + file, "deleted", true, true});
+  }
+  return points;
+}
+
+std::string MoveKillPointName(const ::testing::TestParamInfo<MoveKillPoint>& info) {
+  if (info.param.name != nullptr) return info.param.name;
+  std::string name = "Erased_" + info.param.subject.substr(info.param.subject.rfind('\\') + 1);
+  for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+class SetupMoveKillPointTest : public SetupCrashTest, public ::testing::WithParamInterface<MoveKillPoint> {
+protected:
+  std::string Logs() const { return Log() + machine_.ReadFile("D:\\orlenne\\install.log"); }
+  // Settled: a tree as Finished gives it, the start-up's record of the access method aside.
+  std::map<std::string, std::string> Settled(const std::string& root) const {
+    std::map<std::string, std::string> state = Finished(root);
+    state.erase("programs/bmethod.txt");
+    return state;
+  }
+  // ExpectMovedTrees: the moved tree whole at the new root with its index naming it, the old
+  // tree's program files gone, no marker, and both trees as a move without a kill leaves them
+  // (so no temporary file in either).
+  void ExpectMovedTrees(const std::map<std::string, std::string>& cleanNew,
+                        const std::map<std::string, std::string>& cleanOld) {
     for (const auto& [relative, bytes] : expansion_.files) {
       EXPECT_EQ(machine_.ReadFile("D:\\orlenne\\" + relative), bytes) << relative;
     }
+    ExpectMovedIndex();
     EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\norlmain.exe"));
     EXPECT_FALSE(winenv::PathExists("D:\\orlenne\\move.unfinished"));
-    ExpectMovedIndex();
-    RestoreMachine();
+    const std::pair<std::string, const std::map<std::string, std::string>&> trees[] = {{"D:\\orlenne", cleanNew},
+                                                                                          {kRoot, cleanOld}};
+    for (const auto& [root, clean] : trees) {
+      SCOPED_TRACE(root);
+      const std::map<std::string, std::string> done = Settled(root);
+      for (const auto& [relative, state] : clean) {
+        const auto it = done.find(relative);
+        if (it == done.end()) {
+          ADD_FAILURE() << relative << " is missing";
+        } else {
+          EXPECT_TRUE(it->second == state) << relative << " differs from the clean move's";
+        }
+      }
+      for (const auto& [relative, state] : done)
+        EXPECT_EQ(clean.count(relative), 1u) << relative << " left by the killed run";
+    }
   }
+  // CleanMove: the trees a move without a kill leaves on the built machine, which is then put back.
+  using Trees = std::pair<std::map<std::string, std::string>, std::map<std::string, std::string>>;
+  Trees CleanMove(const std::string& command) {
+    SaveMachine();
+    EXPECT_EQ(Run(command), 0u) << Logs();
+    auto clean = std::pair{Settled("D:\\orlenne"), Settled(kRoot)};
+    RestoreMachine();
+    return clean;
+  }
+};
+
+TEST_P(SetupMoveKillPointTest, RerunEndsWithTheMovedTree) {
+  const MoveKillPoint& point = GetParam();
+  Build();
+  const std::string command = std::string(kCommand) + " -movekiv";
+  const auto [cleanNew, cleanOld] = CleanMove(command);
+  const std::map<std::string, std::string> before = Settled(kRoot);
+
+  machine_.AddFault("crash", point.subject, point.count);
+  const uint32_t killed = Run(command);
+  EXPECT_NE(killed, 0u);
+  EXPECT_NE(killed, 1u) << "the run ended by itself instead of being killed";
+  EXPECT_EQ(Logs().find("Nuking path") != std::string::npos, point.erasing) << Logs();
+  if (winenv::FileExists("D:\\orlenne\\programs\\orlfiles.ndx")) {
+    IndexFileState index;
+    SetOrlfilesName(index, "D:\\orlenne\\programs\\orlfiles.ndx");
+    EXPECT_EQ(GetOrlfilesEntry(index, "riskdb").rfind("d:\\orlenne\\", 0) == 0, point.indexMoved);
+  } else {
+    EXPECT_FALSE(point.indexMoved);
+  }
+  if (!point.erasing) {
+    EXPECT_EQ(Settled(kRoot), before) << "the old installation changed before the erase";
+  }
+
+  machine_.ClearFaults();
+  ASSERT_EQ(Run(command), 0u) << Logs();
+  for (const auto& [relative, bytes] : expansion_.files) {
+    EXPECT_EQ(machine_.ReadFile("D:\\orlenne\\" + relative), bytes) << relative;
+  }
+  ExpectMovedTrees(cleanNew, cleanOld);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPoint, SetupMoveKillPointTest, ::testing::ValuesIn(MoveKillPoints()), MoveKillPointName);
+
+// Killed right after the move removed its marker: the move is finished and the update of the
+// moved tree is what is left. Run with -movekiv again, setup would move the moved tree, and
+// the drive page refuses the old folder, which holds the old log: exit status 1, neither tree
+// changed. Run without -movekiv it updates the moved tree, ending as a move without the kill.
+TEST_F(SetupMoveKillPointTest, KilledOnceTheMoveIsFinished) {
+  Build();
+  const std::string command = std::string(kCommand) + " -movekiv";
+  const auto [cleanNew, cleanOld] = CleanMove(command);
+  machine_.AddFault("crash", "D:\\orlenne\\move.unfinished", "deleted");
+  const uint32_t killed = Run(command);
+  EXPECT_NE(killed, 0u);
+  EXPECT_NE(killed, 1u) << "the run ended by itself instead of being killed";
+  EXPECT_NE(Logs().find("...c:\\orlenne has been nuked."), std::string::npos) << Logs();
+  machine_.ClearFaults();
+  const std::map<std::string, std::string> moved = Settled("D:\\orlenne");
+  const std::map<std::string, std::string> old = Settled(kRoot);
+  EXPECT_EQ(Run(command), 1u) << Logs();
+  EXPECT_EQ(Settled("D:\\orlenne"), moved);
+  EXPECT_EQ(Settled(kRoot), old);
+  ASSERT_EQ(Run(kCommand), 0u) << Logs();
+  ExpectMovedTrees(cleanNew, cleanOld);
 }
 
 // What killed runs leave, planted as they leave it, is gone after the next run and nothing

@@ -156,5 +156,22 @@ TEST(CrashFaultTest, KillsOnceInPlace) {
   EXPECT_FALSE(DiesBySigkill([] { (void)WinFile().Open("C:\\app\\main.exe", kGenericWrite, 0, Disposition::kCreateAlways); }));
 }
 
+// "deleted": the process dies right after the file was deleted; a write to the file and the
+// deletion of another one go on.
+TEST(CrashFaultTest, KillsOnceDeleted) {
+  testkit::TempMachine machine;
+  machine.WriteFile("C:\\app\\main.exe", "old program");
+  machine.WriteFile("C:\\app\\other.exe", "another program");
+  machine.AddFault("crash", "C:\\app\\main.exe", "deleted");
+  EXPECT_FALSE(DiesBySigkill([] {
+    (void)WriteWholeFile("C:\\app\\main.exe", std::string(5000, 'n'));
+    (void)DeleteFileAt("C:\\app\\other.exe");
+  }));
+  EXPECT_EQ(machine.ReadFile("C:\\app\\main.exe"), std::string(5000, 'n'));
+  EXPECT_FALSE(FileExists("C:\\app\\other.exe"));
+  EXPECT_TRUE(DiesBySigkill([] { (void)DeleteFileAt("C:\\app\\main.exe"); }));
+  EXPECT_FALSE(FileExists("C:\\app\\main.exe"));
+}
+
 }  // namespace
 }  // namespace platform::winenv

@@ -325,10 +325,12 @@ std::optional<std::string> CrashArgument(const std::string& win) {
 }
 
 // CrashLimit: the byte count of a crash fault on the file, or nullopt (also for a crash at
-// the file's placement).
+// the file's placement or deletion).
 std::optional<int64_t> CrashLimit(const std::string& win) {
   std::optional<std::string> arg = CrashArgument(win);
-  if (!arg || platform::base::SameText(platform::base::Trim(*arg), kCrashPlaced)) return std::nullopt;
+  if (!arg || platform::base::SameText(platform::base::Trim(*arg), kCrashPlaced) ||
+      platform::base::SameText(platform::base::Trim(*arg), kCrashDeleted))
+    return std::nullopt;
   int64_t bytes = 0;
   if (!platform::base::TryStrToInt(platform::base::Trim(*arg), bytes) || bytes < 0) bytes = 0;
   return bytes;
@@ -347,6 +349,15 @@ std::optional<int64_t> CrashLimit(const std::string& win) {
 void CrashIfPlaced(const std::string& win, const std::string& host) {
   std::optional<std::string> arg = CrashArgument(win);
   if (!arg || !platform::base::SameText(platform::base::Trim(*arg), kCrashPlaced)) return;
+  Fd parent(::open(ParentHost(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  CrashNow(parent.Get());
+}
+
+// CrashIfDeleted: the crash fault's end for a crash at deletion ("deleted"), once win was
+// deleted.
+void CrashIfDeleted(const std::string& win, const std::string& host) {
+  std::optional<std::string> arg = CrashArgument(win);
+  if (!arg || !platform::base::SameText(platform::base::Trim(*arg), kCrashDeleted)) return;
   Fd parent(::open(ParentHost(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   CrashNow(parent.Get());
 }
@@ -758,6 +769,7 @@ uint32_t DeleteAt(const Target& t) {
   if (t.IsReadOnly() || FaultDenyWrite(t.win)) return kErrorAccessDenied;
   if (HeldByOther(t.host)) return kErrorSharingViolation;
   if (::unlink(t.host.c_str()) != 0) return LogOsError(errno, "unlink", t.host);
+  CrashIfDeleted(t.win, t.host);
   return kErrorSuccess;
 }
 

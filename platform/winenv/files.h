@@ -374,6 +374,9 @@ inline constexpr std::string_view kFaultCrash = "crash";
 // crash fault's subject may be a mask ("C:\Orl\tmp\T*\S*.x") for a file whose name a run
 // makes up.
 inline constexpr std::string_view kCrashPlaced = "placed";
+// A crash fault whose argument is "deleted" kills the process right after DeleteFileAt
+// removed the file.
+inline constexpr std::string_view kCrashDeleted = "deleted";
 
 // RestrictToOwner: makes a file or folder reachable by its owner alone (a file readable and
 // writable, a folder also searchable), for files that hold what others must not read.

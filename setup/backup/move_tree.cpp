@@ -165,6 +165,15 @@ namespace {
 
 std::string MarkerPath(std::string_view root) { return WithoutTrailingBackslash(root) + "\\" + kMoveMarker; }
 
+// The marker's second line once the copy (and the index file's rewrite) is whole.
+constexpr std::string_view kMarkerErasing = "erasing";
+
+uint32_t WriteMarker(std::string_view newRoot, std::string_view oldRoot, bool erasing) {
+  std::string text = WithoutTrailingBackslash(oldRoot) + "\r\n";
+  if (erasing) text += std::string(kMarkerErasing) + "\r\n";
+  return winenv::WriteWholeFile(MarkerPath(newRoot), text);
+}
+
 // MoveStopped: a move that stopped before anything of the old tree was erased. The new folder
 // may be full: the end is logged in the old installation's own log, where the installation
 // stays, and reported (a fatal error). Under -nofatal the run goes on with the new root, so
@@ -177,12 +186,72 @@ void MoveStopped(RunPaths& paths, const std::string& why) {
   if (!IsTerminating()) paths.orlenne = newRoot;
 }
 
+// SamePlaceCheck: ends setup at once when the new folder is the old one reached another way
+// (a second letter for its drive) or lies inside it; an erase of the old tree would then
+// erase the moved one.
+void SamePlaceCheck(std::string_view from, std::string_view to) {
+  if (SameDiskCheck(from, to)) {
+    EndSetupNow("From path (" + std::string(from) + ") and to path (" + std::string(to) + ") map to same drive.");
+  }
+  // A new folder inside the old tree (a letter mapped into it) would copy the tree into itself.
+  if (InsideOrSame(from, to)) {
+    EndSetupNow("The new folder (" + std::string(to) + ") lies inside the installation being moved (" +
+                std::string(from) + ").");
+  }
+}
+
+// MoveIndexFile: the moved tree's index file (programs\orlfiles.ndx, when the old tree has one)
+// made to name the moved tree: its copy is rewritten under a temporary name beside it and
+// renamed into place, so that a run stopped on the way leaves the copied file whole. False
+// (logged) when it could not be rewritten.
+bool MoveIndexFile(const RunPaths& paths) {
+  const std::string oldRoot = WithoutTrailingBackslash(paths.move);
+  const std::string newRoot = WithoutTrailingBackslash(paths.orlenne);
+  const std::string indexFile = newRoot + "\\programs\\orlfiles.ndx";
+  if (!winenv::FileExists(oldRoot + "\\programs\\orlfiles.ndx")) return true;
+  const std::string temp = newRoot + "\\programs\\" + std::string(winenv::kTempFilePrefix) + "orlfiles.ndx.new";
+  // What a run stopped while it rewrote the temporary file left (the record files' journals too).
+  for (const std::string& left : {temp, temp + "-wal", temp + "-shm"}) {
+    if (winenv::FileExists(left)) (void)winenv::DeleteFileAt(left);
+  }
+  if (const uint32_t code = winenv::CopyFileTo(indexFile, temp, /*failIfExists=*/false); code != 0) {
+    WriteLog("Unable to copy " + indexFile + " to " + temp + ", GetLastError()=" + std::to_string(code));
+    return false;
+  }
+  (void)winenv::SetAttributes(temp, winenv::kFileAttributeNormal);  // the copy has the file's, read-only too
+  IndexFileState index;
+  if (MoveOrlfilesPaths(index, temp, oldRoot, newRoot) < 0) {
+    (void)winenv::DeleteFileAt(temp);
+    return false;
+  }
+  // The rewritten file takes the copied one's place and attributes (a read-only file is not
+  // replaced, so its bit is cleared first).
+  const uint32_t attributes = winenv::GetFileAttributesOf(indexFile);
+  (void)winenv::SetAttributes(indexFile, winenv::kFileAttributeNormal);
+  if (const uint32_t code = winenv::MoveFileTo(temp, indexFile, winenv::kMoveReplaceExisting); code != 0) {
+    WriteLog("Unable to rename " + temp + " to " + indexFile + ", GetLastError()=" + std::to_string(code));
+    (void)winenv::DeleteFileAt(temp);
+    return false;
+  }
+  if (attributes != winenv::kInvalidFileAttributes) (void)winenv::SetAttributes(indexFile, attributes);
+  return true;
+}
+
 }  // namespace
 
-bool UnfinishedMoveFrom(std::string_view newRoot, std::string_view oldRoot) {
+bool ReadMoveMarker(std::string_view newRoot, MoveMarker& marker) {
   std::string text;
   if (winenv::ReadWholeFile(MarkerPath(newRoot), text) != 0) return false;
-  return platform::base::SameText(platform::base::Trim(text), WithoutTrailingBackslash(oldRoot));
+  const size_t end = text.find('\n');
+  marker.from = WithoutTrailingBackslash(platform::base::Trim(text.substr(0, end)));
+  marker.erasing = end != std::string::npos &&
+                   platform::base::SameText(platform::base::Trim(text.substr(end + 1)), kMarkerErasing);
+  return !marker.from.empty();
+}
+
+bool UnfinishedMoveFrom(std::string_view newRoot, std::string_view oldRoot) {
+  MoveMarker marker;
+  return ReadMoveMarker(newRoot, marker) && platform::base::SameText(marker.from, WithoutTrailingBackslash(oldRoot));
 }
 
 bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome, TfrmBuildingList& panel) {
@@ -191,23 +260,42 @@ bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome, T
   DeleteProgramGroup();
   DeleteDesktopLinks(paths);
   SetPanel(panel, "Moving Files...");
-  const bool resuming = UnfinishedMoveFrom(paths.orlenne, paths.move);
-  if (resuming) WriteLog("Resuming the move from " + paths.move + " to " + paths.orlenne);
-  if (!ReplicateTree(kit, outcome, kCopyEveryFile, paths.move, paths.orlenne, resuming)) return false;
-  if (!outcome.moveNotCopied.empty()) {
-    const size_t notCopied = outcome.moveNotCopied.size();
-    MoveStopped(paths, "The move to " + paths.orlenne + " did not finish: " + std::to_string(notCopied) +
-                           (notCopied == 1 ? " file" : " files") + " could not be copied.");
-    return false;
-  }
-  // The moved tree's index file names the moved tree (its data, attachments, temporary folders).
-  IndexFileState index;
-  const std::string indexFile = WithoutTrailingBackslash(paths.orlenne) + "\\programs\\orlfiles.ndx";
-  if (winenv::FileExists(indexFile) &&
-      MoveOrlfilesPaths(index, indexFile, WithoutTrailingBackslash(paths.move), WithoutTrailingBackslash(paths.orlenne)) < 0) {
-    MoveStopped(paths, "The move to " + paths.orlenne + " did not finish: the paths in " + indexFile +
-                           " could not be rewritten.");
-    return false;
+  MoveMarker marker;
+  const bool resuming = ReadMoveMarker(paths.orlenne, marker) &&
+                        platform::base::SameText(marker.from, WithoutTrailingBackslash(paths.move));
+  if (resuming && marker.erasing) {
+    // The new tree was whole when the erase began, and the old one may be partly erased now:
+    // nothing is copied over the new tree again; the erase is finished.
+    WriteLog("Resuming the move from " + paths.move + " to " + paths.orlenne +
+             ": the copy was whole; erasing the rest");
+    outcome.moveNotCopied.clear();
+    // (An old folder removed meanwhile leaves nothing to erase.)
+    if (winenv::DirectoryExists(paths.move)) SamePlaceCheck(paths.move, paths.orlenne);
+    if (IsTerminating()) return false;
+  } else {
+    if (resuming) WriteLog("Resuming the move from " + paths.move + " to " + paths.orlenne);
+    if (!ReplicateTree(kit, outcome, kCopyEveryFile, paths.move, paths.orlenne, resuming)) return false;
+    if (!outcome.moveNotCopied.empty()) {
+      const size_t notCopied = outcome.moveNotCopied.size();
+      MoveStopped(paths, "The move to " + paths.orlenne + " did not finish: " + std::to_string(notCopied) +
+                             (notCopied == 1 ? " file" : " files") + " could not be copied.");
+      return false;
+    }
+    // The moved tree's index file names the moved tree (its data, attachments, temporary folders).
+    if (!MoveIndexFile(paths)) {
+      MoveStopped(paths, "The move to " + paths.orlenne + " did not finish: the paths in " +
+                             WithoutTrailingBackslash(paths.orlenne) +
+                             "\\programs\\orlfiles.ndx could not be rewritten.");
+      return false;
+    }
+    // From here on the new tree is the installation: the marker says so before the first file
+    // of the old tree is erased.
+    if (const uint32_t code = WriteMarker(paths.orlenne, paths.move, /*erasing=*/true); code != 0) {
+      WriteLog("Unable to write " + MarkerPath(paths.orlenne) + ", GetLastError()=" + std::to_string(code));
+      MoveStopped(paths, "The move to " + paths.orlenne + " did not finish: \"" + MarkerPath(paths.orlenne) +
+                             "\" could not be written.");
+      return false;
+    }
   }
   EraseTree(kit, outcome, kEraseProgramFiles, paths.move, panel);
   if (const uint32_t code = winenv::DeleteFileAt(MarkerPath(paths.orlenne)); code != 0) {
@@ -257,21 +345,14 @@ void DeleteDesktopLinks(const RunPaths& runPaths) {
 bool ReplicateTree(const RunKit& kit, RunOutcome& outcome, int selection, std::string_view from, std::string_view to,
                    bool resuming) {
   outcome.moveNotCopied.clear();
-  if (SameDiskCheck(from, to)) {
-    EndSetupNow("From path (" + std::string(from) + ") and to path (" + std::string(to) + ") map to same drive.");
-  }
-  // A new folder inside the old tree (a letter mapped into it) would copy the tree into itself.
-  if (InsideOrSame(from, to)) {
-    EndSetupNow("The new folder (" + std::string(to) + ") lies inside the installation being moved (" +
-                std::string(from) + ").");
-  }
+  SamePlaceCheck(from, to);
   if (IsTerminating()) return false;
   WriteLog("Replicating tree structure from " + std::string(from) + " to " + std::string(to));
   if (!ReplicateDirs(from, to)) return false;
   // The marker is in place before the first file is copied: a run stopped from here on is
   // known to the next as this move's.
   if (!resuming) {
-    if (const uint32_t code = winenv::WriteWholeFile(MarkerPath(to), WithoutTrailingBackslash(from) + "\r\n"); code != 0) {
+    if (const uint32_t code = WriteMarker(to, from, /*erasing=*/false); code != 0) {
       WriteLog("Unable to write " + MarkerPath(to) + ", GetLastError()=" + std::to_string(code));
       ShowFatalError("Unable to create \"" + MarkerPath(to) + "\" while moving; the old installation is left in place.");
       return false;

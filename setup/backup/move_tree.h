@@ -12,7 +12,11 @@
 // the folder (the drive page accepts it) and resumes: the copy then replaces what the earlier
 // run copied. A move whose copy failed anywhere erases nothing, and says so in the old tree's
 // log and in the report (a fatal error). After a whole copy the new tree's index file
-// (programs\orlfiles.ndx) names the new tree's paths.
+// (programs\orlfiles.ndx) names the new tree's paths (rewritten under a temporary name and
+// renamed into place), and the marker says that the erase has begun: from then on the new tree
+// is the installation, and a resumed move only finishes the erase, never copying from the
+// partly erased old tree over the new one. Once the old main program is gone the start-up finds
+// the new tree; a -movekiv run that finds the marker there finishes that move.
 //
 // Which files a walk takes is decided against the script's tables: a program file is
 // root + paths[Path] + "\" + ExpandedName of any *files* entry, a data file root + "\" +
@@ -32,6 +36,14 @@ inline constexpr int kCopyEveryFile = 3;      // ReplicateTree's selection: ever
 inline constexpr int kEraseProgramFiles = 0;  // EraseTree's selection: program files only
 inline constexpr const char* kMoveMarker = "move.unfinished";  // in the new root during a move
 
+// MoveMarker: what a new root's marker says: the old root moved into it, and whether the copy
+// and the index file's rewrite were whole, so that only the old tree's erase is left.
+struct MoveMarker {
+  std::string from;  // without a trailing backslash
+  bool erasing = false;
+};
+// ReadMoveMarker: false when newRoot holds no marker (or one naming no folder).
+bool ReadMoveMarker(std::string_view newRoot, MoveMarker& marker);
 // UnfinishedMoveFrom: newRoot holds the marker of a move of oldRoot that did not finish.
 bool UnfinishedMoveFrom(std::string_view newRoot, std::string_view oldRoot);
 
@@ -49,7 +61,8 @@ private:
 
 // MoveInstallation: the move's four steps in order; the erase runs only when every folder and
 // file was copied (and the index file's paths moved). False when the move stopped; the old
-// installation is then whole where it was. panel: the working panel it shows its steps in.
+// installation is then whole where it was. A move resumed after its erase began goes straight
+// to the erase. panel: the working panel it shows its steps in.
 bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome, TfrmBuildingList& panel);
 
 void DeleteProgramGroup();

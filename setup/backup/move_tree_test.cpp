@@ -148,6 +148,43 @@ TEST_F(MoveTreeTest, AFailedCopyStopsTheMoveAndTheNextResumes) {
   EXPECT_EQ(script_.Problems(), "");
 }
 
+// A move stopped during its erase (the marker says the copy was whole) is resumed by finishing
+// the erase alone: the new tree, which may have changed since (its data written), is never
+// copied over again from the partly erased old tree, and an old program file already gone is
+// no failure.
+TEST_F(MoveTreeTest, AMoveStoppedInItsEraseOnlyFinishesIt) {
+  ASSERT_TRUE(ReplicateTree(run_.kit, run_.outcome, kCopyEveryFile, run_.paths.move, run_.paths.orlenne));
+  MoveMarker marker;
+  ASSERT_TRUE(ReadMoveMarker("E:\\orlenne", marker));
+  EXPECT_EQ(marker.from, "C:\\orlenne");
+  EXPECT_FALSE(marker.erasing);
+  machine_.WriteFile("E:\\orlenne\\move.unfinished", "C:\\orlenne\r\nerasing\r\n");
+  ASSERT_EQ(winenv::DeleteFileAt("C:\\orlenne\\README"), 0u);
+  machine_.WriteFile("E:\\orlenne\\data\\ap.dat", "written in the new place");
+  TheRunLog().log.memo.clear();
+
+  EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome, BuildingListWindow()));
+  EXPECT_EQ(run_.outcome.errorCount, 0);
+  EXPECT_TRUE(Logged("Resuming the move from C:\\orlenne to E:\\orlenne: the copy was whole; erasing the rest"));
+  const std::vector<std::string> texts = MemoTexts();
+  EXPECT_FALSE(std::any_of(texts.begin(), texts.end(),
+                           [](const std::string& line) { return line.rfind("Copying ", 0) == 0; }));
+  EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\data\\ap.dat"), "written in the new place");
+  EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\README"), "old C:\\orlenne\\README");
+  EXPECT_FALSE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
+  EXPECT_TRUE(Exists("C:\\orlenne\\data\\ap.dat"));
+  EXPECT_FALSE(Exists("E:\\orlenne\\move.unfinished"));
+  EXPECT_FALSE(ReadMoveMarker("E:\\orlenne", marker));
+
+  // An old folder removed meanwhile leaves nothing to erase: the move ends.
+  machine_.WriteFile("E:\\orlenne\\move.unfinished", "C:\\orlenne\r\nerasing\r\n");
+  ASSERT_EQ(winenv::RemoveTree("C:\\orlenne"), 0u);
+  EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome, BuildingListWindow()));
+  EXPECT_EQ(run_.outcome.errorCount, 0);
+  EXPECT_FALSE(Exists("E:\\orlenne\\move.unfinished"));
+  EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\data\\ap.dat"), "written in the new place");
+}
+
 // The brand's links go from the shell's user and common desktop folders too, where the
 // workstation set-up makes them; other links there stay.
 TEST_F(MoveTreeTest, DesktopLinksOfTheShellFoldersGo) {

@@ -15,6 +15,7 @@
 #include "platform/winenv/machine_facts.h"
 #include "platform/winenv/process.h"
 #include "platform/winenv/win_error.h"
+#include "setup/backup/move_tree.h"
 #include "setup/core/brand.h"
 #include "setup/core/fatal.h"
 #include "setup/core/format_text.h"
@@ -361,9 +362,18 @@ void SetupInit(IndexFileState& indexFile, RunSources& sources) {
       ShowFatalError("Setup has been told to move " + BrandName + " from one location to another, but cannot find " +
                      BrandWithArticle + " installation on this system.");
     }
-    run.paths.move = run.paths.orlenne;
-    run.paths.orlenne.clear();
-    run.paths.orlenneSet = false;
+    MoveMarker marker;
+    if (run.kind.install == itUpdate && ReadMoveMarker(run.paths.orlenne, marker) && marker.erasing &&
+        !platform::base::SameText(marker.from, platform::base::ExcludeTrailingBackslash(run.paths.orlenne))) {
+      // The installation found is the new tree of a move whose erase of the old tree stopped
+      // once the old main program was gone: this run finishes that move.
+      WriteLog("Finishing the move from " + marker.from + " to " + run.paths.orlenne + " that an earlier run began");
+      run.paths.move = marker.from;
+    } else {
+      run.paths.move = run.paths.orlenne;
+      run.paths.orlenne.clear();
+      run.paths.orlenneSet = false;
+    }
   }
   if (run.kind.install == itNew && run.options.internet) ShowFatalError("Can't do new installs with the -internet flag.");
   if (run.kind.version != InstallVersion::release && !run.options.internet) {

@@ -279,14 +279,36 @@ TEST_F(StartUpTest, MoveAndInternetFatals) {
   EXPECT_EQ(script_.Problems(), "");
 }
 
-// An installed tree moves: the root becomes the move's source.
+// An installed tree moves: the root becomes the move's source. A marker of a move that was
+// copying does not change that, nor one naming the tree itself.
 TEST_F(StartUpTest, MoveOfAnInstalledTree) {
   InstallMain('D');
+  const RunPaths paths = run_.paths;
+  const RunKind kind = run_.kind;
+  for (const char* marker : {"", "C:\\orlenne\r\n", "d:\\orlenne\\\r\nerasing\r\n"}) {
+    SCOPED_TRACE(marker);
+    if (*marker != '\0') machine_.WriteFile("D:\\orlenne\\move.unfinished", marker);
+    run_.paths = paths;
+    run_.kind = kind;
+    Run({"-movekiv"});
+    EXPECT_EQ(run_.paths.move, "d:\\orlenne");
+    EXPECT_EQ(run_.paths.orlenne, "");
+    EXPECT_FALSE(run_.paths.orlenneSet);
+    EXPECT_FALSE(run_.outcome.terminating);
+  }
+}
+
+// The installation found is the new tree of a move whose erase had begun (its marker says so)
+// and took the old main program: a -movekiv run finishes that move into the tree found.
+TEST_F(StartUpTest, MoveWhoseEraseBeganIsFinished) {
+  InstallMain('D');
+  machine_.WriteFile("D:\\orlenne\\move.unfinished", "c:\\orlenne\r\nerasing\r\n");
   Run({"-movekiv"});
-  EXPECT_EQ(run_.paths.move, "d:\\orlenne");
-  EXPECT_EQ(run_.paths.orlenne, "");
-  EXPECT_FALSE(run_.paths.orlenneSet);
+  EXPECT_EQ(run_.paths.move, "c:\\orlenne");
+  EXPECT_EQ(run_.paths.orlenne, "d:\\orlenne");
+  EXPECT_TRUE(run_.paths.orlenneSet);
   EXPECT_FALSE(run_.outcome.terminating);
+  EXPECT_TRUE(Logged("Finishing the move from c:\\orlenne to d:\\orlenne that an earlier run began"));
 }
 
 // The script's install type against the one found.
