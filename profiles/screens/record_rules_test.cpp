@@ -1776,6 +1776,49 @@ TEST_P(SecondSaveRulesTest, ASaveWhoseWaitRunsOutNamesTheStoreHeldAndTheFirstSti
   ExpectTheirsAlone(before, reason);
 }
 
+// The client's save, held before its commit in a process of its own, gives its primary
+// contact the client's new address (a follow-on write); the contact, shown on this screen
+// before, is saved here with an edit meanwhile: the save waits for the locks, then finds the
+// contact changed and is refused, keeping its edit; the contact holds the client's address.
+class FollowOnSecondSaveTest : public testing::ScreenTest {};
+
+TEST_F(FollowOnSecondSaveTest, AContactSavedWhileItsClientsAddressCommitsIsRefused) {
+  THeldSave client([this] {
+    script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+      UserType(f, "fldAgentCity", "Theirs");
+      UserClick(f, "btnSave");
+      UserClick(f, "btnExit");
+    });
+    Show("ShowAgentProfile", "17");
+    return !HasFailure() && script_.Problems().empty();
+  });
+  ASSERT_TRUE(client.Held()) << "the client's save never made its writes";
+  bool committed = false;
+  TLockWaitClock clock(clock_, [&] { committed = client.Commit(); });
+  testing::ScopedTellaryClock useClock(clock);
+  TRunAt wait(TRunMoment::kWaitingForLocks, [&clock] { clock.waiting = true; });
+  script_.ExpectForm("Contacts", [](TForm& f) {
+    EXPECT_EQ(ControlText(f, "fldName"), "Mary Smith");
+    UserType(f, "fldName", "Mine");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(ControlText(f, "fldName"), "Mine");
+    UserClick(f, "bntExit");
+  });
+  const std::string refusal = "Contact was not saved: Record changed by another user";
+  script_.ExpectBox(refusal, ui::mrOk);
+  script_.ExpectBox(kContactExit, ui::mrNo);
+  std::string number = "1";
+  ShowItem("ShowContactProfile", "17", number);
+  EXPECT_GT(clock.pauses, 0) << "the contact's save did not wait for the client's locks";
+  EXPECT_TRUE(committed) << "the client's save was not stored";
+  EXPECT_EQ(TableRowWhere("Customer", {{"AgyCode", "01"}, {"Number", "17"}}, {"City"}),
+            std::vector<std::string>{"Theirs"});
+  EXPECT_EQ(TableRowWhere("Contact", {{"AgyCode", "01"}, {"CltNum", "17"}, {"Number", "1"}}, {"Name", "City_big"}),
+            (std::vector<std::string>{"Mary Smith", "Theirs"}));
+  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+  EXPECT_EQ(host::ReadErrorLog(), std::vector<std::string>{"76: " + refusal});
+}
+
 // --- Leaving and rights ----------------------------------------------------------------------
 
 // An edit asks the screen's question on leaving: Cancel keeps the screen with the edit, No
