@@ -1637,7 +1637,9 @@ public:
     for (const int fd : {ready_, done_}) {
       if (fd >= 0) close(fd);
     }
-    if (child_ > 0) waitpid(child_, nullptr, 0);
+    if (child_ <= 0) return;
+    if (!answered_) kill(child_, SIGKILL);  // stuck: the test has failed already
+    waitpid(child_, nullptr, 0);
   }
   THeldSave(const THeldSave&) = delete;
   THeldSave& operator=(const THeldSave&) = delete;
@@ -1652,7 +1654,8 @@ public:
       close(release_);
       release_ = -1;
       char ok = 0;
-      stored_ = done_ >= 0 && ReadWithin(done_, ok) && ok == 1;
+      answered_ = done_ >= 0 && ReadWithin(done_, ok);
+      stored_ = answered_ && ok == 1;
     }
     return stored_;
   }
@@ -1663,6 +1666,7 @@ private:
   int release_ = -1;
   int done_ = -1;
   bool held_ = false;
+  bool answered_ = false;
   bool stored_ = false;
 };
 
@@ -1770,8 +1774,7 @@ TEST_P(SecondSaveRulesTest, ASaveWhoseWaitRunsOutNamesTheStoreHeldAndTheFirstSti
   ExpectMineRefused(reason);
   EXPECT_GT(clock.pauses, 0);
   EXPECT_GE(clock_.TickCount() - start, 10000u) << "the save gave up before a write's wait";
-  ExpectUnchanged(before, Stores());
-  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  ExpectNothingStoredSince(before);
   EXPECT_TRUE(other.Commit()) << "the other workstation's save was not stored";
   ExpectTheirsAlone(before, reason);
 }
