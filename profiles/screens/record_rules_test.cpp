@@ -934,6 +934,17 @@ protected:
     EXPECT_EQ(Stored(), after);
     ExpectNothingWrittenSince(before, "76: " + refusal);
   }
+  // SaveEdit: the screen shown on the record, text put into the field and saved, the screen
+  // left; the box a stored save shows answered.
+  void SaveEdit(const std::string& text) {
+    ExpectScreen([text](TForm& f) {
+      Edit(f, text);
+      UserClick(f, C().saveButton);
+      UserClick(f, C().exitButton);
+    });
+    ExpectSavedBox();
+    Open();
+  }
   // ExpectOpenedUnchanged: the export on the code and parent given shows the record; Save
   // with nothing changed, then Exit, changes no store, and writes the audit records a save
   // writes and no error.
@@ -1169,13 +1180,7 @@ TEST_P(RecordRulesTest, ASaveKilledBeforeItsCommitLeavesNothing) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
   ExpectUnchanged(before, Stores());
   EXPECT_TRUE(host::ReadAuditTrail().empty());
-  ExpectScreen([](TForm& f) {
-    Edit(f, C().mine);
-    UserClick(f, C().saveButton);
-    UserClick(f, C().exitButton);
-  });
-  ExpectSavedBox();
-  Open();
+  SaveEdit(C().mine);
   EXPECT_EQ(Stored(), C().mine);
   EXPECT_EQ(host::ReadAuditTrail().size(), C().audits);
 }
@@ -1617,7 +1622,11 @@ public:
           char go = 0;
           (void)!read(release[0], &go, 1);  // a byte, or the test's end
         });
-        ok = save() ? 1 : 0;
+        try {
+          ok = save() ? 1 : 0;
+        } catch (...) {
+          ok = 0;  // the process ends here all the same: it must not go on with the tests
+        }
       }
       close(ready[1]);  // a save that never got to its writes tells the test so
       (void)!write(done[1], &ok, 1);
@@ -1698,13 +1707,7 @@ protected:
   // SaveTheirs: the other workstation's save of its edit (theirs) on the screen, run in its
   // own process; true when stored as scripted.
   bool SaveTheirs() {
-    ExpectScreen([](TForm& f) {
-      Edit(f, C().theirs);
-      UserClick(f, C().saveButton);
-      UserClick(f, C().exitButton);
-    });
-    ExpectSavedBox();
-    Open();
+    SaveEdit(C().theirs);
     return !HasFailure() && script_.Problems().empty();
   }
   // ExpectMineRefused: on the screen opened while the other save is held, a person's edit
@@ -1780,9 +1783,9 @@ TEST_P(SecondSaveRulesTest, ASaveWhoseWaitRunsOutNamesTheStoreHeldAndTheFirstSti
 }
 
 // The client's save, held before its commit in a process of its own, gives its primary
-// contact the client's new address (a follow-on write); the contact, shown on this screen
-// before, is saved here with an edit meanwhile: the save waits for the locks, then finds the
-// contact changed and is refused, keeping its edit; the contact holds the client's address.
+// contact the client's new address (a follow-on write); the contact, shown here meanwhile as
+// it was, is saved with an edit: the save waits for the locks, then finds the contact changed
+// and is refused, keeping its edit; the contact holds the client's address.
 class FollowOnSecondSaveTest : public testing::ScreenTest {};
 
 TEST_F(FollowOnSecondSaveTest, AContactSavedWhileItsClientsAddressCommitsIsRefused) {
