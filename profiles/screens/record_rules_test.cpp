@@ -3,6 +3,7 @@
 // then what reached every store (rows, "ap" and "extap" records, extra fields), the audit
 // trail and the logs. A rule that does not fit a screen is left out by its case. Each screen's
 // own test file keeps what only that screen does.
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -933,6 +934,17 @@ protected:
     EXPECT_EQ(Stored(), after);
     ExpectNothingWrittenSince(before, "76: " + refusal);
   }
+  // SaveEdit: the screen shown on the record, text put into the field and saved, the screen
+  // left; the box a stored save shows answered.
+  void SaveEdit(const std::string& text) {
+    ExpectScreen([text](TForm& f) {
+      Edit(f, text);
+      UserClick(f, C().saveButton);
+      UserClick(f, C().exitButton);
+    });
+    ExpectSavedBox();
+    Open();
+  }
   // ExpectOpenedUnchanged: the export on the code and parent given shows the record; Save
   // with nothing changed, then Exit, changes no store, and writes the audit records a save
   // writes and no error.
@@ -1168,13 +1180,7 @@ TEST_P(RecordRulesTest, ASaveKilledBeforeItsCommitLeavesNothing) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
   ExpectUnchanged(before, Stores());
   EXPECT_TRUE(host::ReadAuditTrail().empty());
-  ExpectScreen([](TForm& f) {
-    Edit(f, C().mine);
-    UserClick(f, C().saveButton);
-    UserClick(f, C().exitButton);
-  });
-  ExpectSavedBox();
-  Open();
+  SaveEdit(C().mine);
   EXPECT_EQ(Stored(), C().mine);
   EXPECT_EQ(host::ReadAuditTrail().size(), C().audits);
 }
@@ -1585,6 +1591,240 @@ TEST_P(RecordRulesTest, ASaveWhileAnotherWorkstationHoldsTheRecordFileWritesNoth
   EXPECT_EQ(host::ReadAuditTrail().size(), c.audits);
 }
 
+// --- A second save while the first commits: two processes ----------------------------------
+
+// ReadWithin: one byte read from fd, waiting at most a minute, so that a process that never
+// answers fails the test rather than holding it; false when none came (its writer ended).
+bool ReadWithin(int fd, char& byte) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, 60000) == 1 && read(fd, &byte, 1) == 1;
+}
+
+// THeldSave: another workstation, a process of its own, whose save is held once it has made
+// every write under its locks, before its commit (the library's run hook waiting on a pipe),
+// until Commit lets it go on. save runs in that process: the screen shown, the edit saved,
+// the screen left; it answers whether everything went as scripted.
+class THeldSave {
+public:
+  explicit THeldSave(const std::function<bool()>& save) {
+    int ready[2], release[2], done[2];
+    if (pipe(ready) != 0 || pipe(release) != 0 || pipe(done) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(ready[0]);
+      close(release[1]);
+      close(done[0]);
+      char ok = 0;
+      {
+        TRunAt hold(TRunMoment::kWritten, [&] {
+          const char held = 1;
+          (void)!write(ready[1], &held, 1);
+          char go = 0;
+          (void)!read(release[0], &go, 1);  // a byte, or the test's end
+        });
+        try {
+          ok = save() ? 1 : 0;
+        } catch (...) {
+          ok = 0;  // the process ends here all the same: it must not go on with the tests
+        }
+      }
+      close(ready[1]);  // a save that never got to its writes tells the test so
+      (void)!write(done[1], &ok, 1);
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    close(done[1]);
+    ready_ = ready[0];
+    release_ = release[1];
+    done_ = done[0];
+    char held = 0;
+    held_ = child_ > 0 && ReadWithin(ready_, held) && held == 1;
+  }
+  ~THeldSave() {
+    (void)Commit();
+    for (const int fd : {ready_, done_}) {
+      if (fd >= 0) close(fd);
+    }
+    if (child_ <= 0) return;
+    if (!answered_) kill(child_, SIGKILL);  // stuck: the test has failed already
+    waitpid(child_, nullptr, 0);
+  }
+  THeldSave(const THeldSave&) = delete;
+  THeldSave& operator=(const THeldSave&) = delete;
+
+  // Held: the other save has made its writes under its locks and waits before its commit.
+  bool Held() const { return held_; }
+  // Commit: the other save goes on, commits and ends; true when it went as scripted (stored).
+  bool Commit() {
+    if (release_ >= 0) {
+      const char go = 1;
+      (void)!write(release_, &go, 1);
+      close(release_);
+      release_ = -1;
+      char ok = 0;
+      answered_ = done_ >= 0 && ReadWithin(done_, ok);
+      stored_ = answered_ && ok == 1;
+    }
+    return stored_;
+  }
+
+private:
+  pid_t child_ = -1;
+  int ready_ = -1;
+  int release_ = -1;
+  int done_ = -1;
+  bool held_ = false;
+  bool answered_ = false;
+  bool stored_ = false;
+};
+
+// TLockWaitClock: the library's time, the test's virtual clock, watching a save wait for its
+// locks: once the save has located its record and tried for them (waiting set at the run's
+// moment), each pause between two tries is one a lock another workstation holds made it take
+// (pauses); the first runs onWait.
+class TLockWaitClock final : public platform::base::Clock {
+public:
+  TLockWaitClock(platform::base::Clock& time, std::function<void()> onWait)
+      : time_(time), onWait_(std::move(onWait)) {}
+  platform::base::TDateTime Now() override { return time_.Now(); }
+  uint64_t TickCount() override { return time_.TickCount(); }
+  platform::base::CursorPoint CursorPos() override { return time_.CursorPos(); }
+  void Sleep(uint32_t ms) override {
+    if (waiting && pauses++ == 0 && onWait_) onWait_();
+    time_.Sleep(ms);
+  }
+  bool waiting = false;
+  int pauses = 0;
+
+private:
+  platform::base::Clock& time_;
+  std::function<void()> onWait_;
+};
+
+class SecondSaveRulesTest : public RecordRulesTest {
+protected:
+  // SaveTheirs: the other workstation's save of its edit (theirs) on the screen, run in its
+  // own process; true when stored as scripted.
+  bool SaveTheirs() {
+    SaveEdit(C().theirs);
+    return !HasFailure() && script_.Problems().empty();
+  }
+  // ExpectMineRefused: on the screen opened while the other save is held, a person's edit
+  // (mine) and Save, refused with reason and the edit kept; then the screen left.
+  void ExpectMineRefused(const std::string& reason) {
+    ExpectScreen([](TForm& f) {
+      Edit(f, C().mine);
+      UserClick(f, C().saveButton);
+      EXPECT_EQ(Read(f), C().mine);
+      UserClick(f, C().exitButton);
+    });
+    script_.ExpectBox(std::string(C().saveRefused) + reason, ui::mrOk);
+    ExpectExitQuestion(ui::mrNo);
+    Open();
+  }
+  // ExpectTheirsAlone: the stores hold the other save's value, its audit records once, and
+  // nothing of this screen's edit (no place holds mine that did not before); the one error
+  // logged is the refusal of reason.
+  void ExpectTheirsAlone(const StoreImage& before, const std::string& reason) {
+    EXPECT_EQ(Stored(), C().theirs);
+    EXPECT_EQ(host::ReadAuditTrail().size(), C().audits);
+    for (const auto& [place, bytes] : Stores()) {
+      const auto was = before.find(place);
+      const bool mineBefore = was != before.end() && was->second.find(C().mine) != std::string::npos;
+      EXPECT_TRUE(mineBefore || bytes.find(C().mine) == std::string::npos) << place << " " << bytes;
+    }
+    const auto errors = host::ReadErrorLog();
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0], "76: " + std::string(C().saveRefused) + reason);
+  }
+};
+
+// Another workstation's save of the record is held with its writes made under its locks, not
+// committed, while this screen, opened on the record meanwhile, saves its own edit: the save
+// waits for the locks, and once the other commits (let go while this one waits), it judges on
+// what it then reads and is refused ("... was not saved: Record changed by another user")
+// keeping its edit; the stores hold the other save alone, audited once.
+TEST_P(SecondSaveRulesTest, ASaveArrivingWhileAnotherCommitsIsRefusedAndLosesNothing) {
+  const StoreImage before = Stores();
+  THeldSave other([this] { return SaveTheirs(); });
+  ASSERT_TRUE(other.Held()) << "the other workstation's save never made its writes";
+  bool committed = false;
+  TLockWaitClock clock(clock_, [&] { committed = other.Commit(); });
+  testing::ScopedTellaryClock useClock(clock);
+  TRunAt wait(TRunMoment::kWaitingForLocks, [&clock] { clock.waiting = true; });
+  ExpectMineRefused("Record changed by another user");
+  EXPECT_GT(clock.pauses, 0) << "the save did not wait for the other workstation's locks";
+  EXPECT_TRUE(committed) << "the other workstation's save was not stored";
+  ExpectTheirsAlone(before, "Record changed by another user");
+}
+
+// Another workstation's save is held before its commit for longer than a save waits for its
+// locks: this screen's save is refused once the wait runs out, naming the store the other
+// holds, keeping its edit and storing nothing; the other save then commits as it would have.
+TEST_P(SecondSaveRulesTest, ASaveWhoseWaitRunsOutNamesTheStoreHeldAndTheFirstStillCommits) {
+  const StoreImage before = Stores();
+  THeldSave other([this] { return SaveTheirs(); });
+  ASSERT_TRUE(other.Held()) << "the other workstation's save never made its writes";
+  TLockWaitClock clock(clock_, nullptr);
+  testing::ScopedTellaryClock useClock(clock);
+  TRunAt wait(TRunMoment::kWaitingForLocks, [&clock] { clock.waiting = true; });
+  // The first store the save locks: the agency database, or the record file where the row is
+  // the main program's (the save locks no table then).
+  const std::string reason =
+      std::string(C().rowByMainProgram ? "The record file" : "The agency database") + " is in use by another workstation";
+  const uint64_t start = clock_.TickCount();
+  ExpectMineRefused(reason);
+  EXPECT_GT(clock.pauses, 0);
+  EXPECT_GE(clock_.TickCount() - start, 10000u) << "the save gave up before a write's wait";
+  ExpectNothingStoredSince(before);
+  EXPECT_TRUE(other.Commit()) << "the other workstation's save was not stored";
+  ExpectTheirsAlone(before, reason);
+}
+
+// The client's save, held before its commit in a process of its own, gives its primary
+// contact the client's new address (a follow-on write); the contact, shown here meanwhile as
+// it was, is saved with an edit: the save waits for the locks, then finds the contact changed
+// and is refused, keeping its edit; the contact holds the client's address.
+class FollowOnSecondSaveTest : public testing::ScreenTest {};
+
+TEST_F(FollowOnSecondSaveTest, AContactSavedWhileItsClientsAddressCommitsIsRefused) {
+  THeldSave client([this] {
+    script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+      UserType(f, "fldAgentCity", "Theirs");
+      UserClick(f, "btnSave");
+      UserClick(f, "btnExit");
+    });
+    Show("ShowAgentProfile", "17");
+    return !HasFailure() && script_.Problems().empty();
+  });
+  ASSERT_TRUE(client.Held()) << "the client's save never made its writes";
+  bool committed = false;
+  TLockWaitClock clock(clock_, [&] { committed = client.Commit(); });
+  testing::ScopedTellaryClock useClock(clock);
+  TRunAt wait(TRunMoment::kWaitingForLocks, [&clock] { clock.waiting = true; });
+  script_.ExpectForm("Contacts", [](TForm& f) {
+    EXPECT_EQ(ControlText(f, "fldName"), "Mary Smith");
+    UserType(f, "fldName", "Mine");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(ControlText(f, "fldName"), "Mine");
+    UserClick(f, "bntExit");
+  });
+  const std::string refusal = "Contact was not saved: Record changed by another user";
+  script_.ExpectBox(refusal, ui::mrOk);
+  script_.ExpectBox(kContactExit, ui::mrNo);
+  std::string number = "1";
+  ShowItem("ShowContactProfile", "17", number);
+  EXPECT_GT(clock.pauses, 0) << "the contact's save did not wait for the client's locks";
+  EXPECT_TRUE(committed) << "the client's save was not stored";
+  EXPECT_EQ(TableRowWhere("Customer", {{"AgyCode", "01"}, {"Number", "17"}}, {"City"}),
+            std::vector<std::string>{"Theirs"});
+  EXPECT_EQ(TableRowWhere("Contact", {{"AgyCode", "01"}, {"CltNum", "17"}, {"Number", "1"}}, {"Name", "City_big"}),
+            (std::vector<std::string>{"Mary Smith", "Theirs"}));
+  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+  EXPECT_EQ(host::ReadErrorLog(), std::vector<std::string>{"76: " + refusal});
+}
+
 // --- Leaving and rights ----------------------------------------------------------------------
 
 // An edit asks the screen's question on leaving: Cancel keeps the screen with the edit, No
@@ -1758,6 +1998,7 @@ TEST_F(SampleSavedUnchangedTest, DepartmentWithoutAnAddress) {
 std::string CaseName(const ::testing::TestParamInfo<TRecordCase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, RecordRulesTest, ::testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryScreen, SecondSaveRulesTest, ::testing::ValuesIn(Cases()), CaseName);
 // MaintCases: the maintenance screens' cases.
 std::vector<TRecordCase> MaintCases() {
   std::vector<TRecordCase> cases = Cases();
