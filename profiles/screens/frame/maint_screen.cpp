@@ -41,6 +41,12 @@ constexpr size_t kZipExtOffset = 122;
 constexpr size_t kNameOffset = 25;
 constexpr size_t kNameWidth = 25;
 
+// SameExtraField: a and b name one field: agency, code and key alike (keys are trimmed by
+// the main program, so padded and unpadded keys meet).
+bool SameExtraField(const TExtraField& a, const TExtraField& b) {
+  return Trim(a.agency) == Trim(b.agency) && a.code == b.code && Trim(a.key) == Trim(b.key);
+}
+
 }  // namespace
 
 void PutApField(TApImage& image, size_t offset, size_t width, std::string_view text) {
@@ -317,6 +323,8 @@ void TMaintScreen::LoadScreen() {
       LoadFields(Table());
       keptFields_ = std::move(fieldsRead_);
       fieldsRead_.clear();
+      fieldsWritten_.clear();  // what a save refused meanwhile wrote is nothing stored
+      KeepSavedFields();
       number_->SetText(Trim(Table().FieldByName(NumberColumn()).AsString()));
       fNewItem = false;
       strCurrent = number_->Text();
@@ -745,6 +753,8 @@ bool TMaintScreen::WriteSave(TStoreRun& run, bool onFile, const std::string& alp
   }
   // The extra fields are the run's deferred writes: one that fails is the run's refusal.
   fieldsWritten_.clear();
+  fieldsDeclared_ = SavedExtraFields(StoredNumber(padded));
+  undeclaredField_.clear();
   run_ = &run;
   try {
     StoreExtraFields();
@@ -753,7 +763,24 @@ bool TMaintScreen::WriteSave(TStoreRun& run, bool onFile, const std::string& alp
     throw;
   }
   run_ = nullptr;
+  if (!undeclaredField_.empty()) {
+    // A field the frame does not keep could be written over another workstation's change
+    // unseen: the screen's list is at fault, and nothing of the save is kept.
+    host_calls::LogError(ClassName() + " writes the extra field " + undeclaredField_ + " it does not list",
+                         kExportErrorCode);
+    RefuseWrite(RefusalText(k_.historyTitle, "saved", "the extra field " + undeclaredField_ + " is not kept by its screen"));
+    return false;
+  }
   return true;
+}
+
+std::vector<TExtraField> TMaintScreen::ExtraFieldsUnder(std::initializer_list<std::string_view> codes,
+                                                        std::string_view key, std::string agency) {
+  if (agency.empty()) agency = host_calls::GetChainAgy();
+  std::vector<TExtraField> fields;
+  fields.reserve(codes.size());
+  for (std::string_view code : codes) fields.push_back({agency, std::string(code), std::string(key), ""});
+  return fields;
 }
 
 bool TMaintScreen::PutExtraField(std::string_view fieldCode, std::string_view value, std::string_view key,
@@ -765,8 +792,18 @@ bool TMaintScreen::PutExtraField(std::string_view fieldCode, std::string_view va
     alone.Keep();
     return stored;
   }
+  TExtraField field{host_calls::GetChainAgy(), std::string(fieldCode), std::string(key), std::string(value)};
+  // A field written under the context's key (an empty one) is the listed field of its code.
+  const bool listed = std::any_of(fieldsDeclared_.begin(), fieldsDeclared_.end(), [&](const TExtraField& d) {
+    return Trim(d.agency) == Trim(field.agency) && d.code == field.code &&
+           (Trim(field.key).empty() || Trim(d.key) == Trim(field.key));
+  });
+  if (!listed) {
+    if (undeclaredField_.empty()) undeclaredField_ = field.code;
+    return false;
+  }
   if (!PutExtraFieldIn(*run_, fieldCode, type, value, key, how)) return false;
-  fieldsWritten_.push_back({host_calls::GetChainAgy(), std::string(fieldCode), std::string(key), std::string(value)});
+  fieldsWritten_.push_back(std::move(field));
   return true;
 }
 
@@ -793,18 +830,31 @@ void TMaintScreen::KeepShownStores() {
     shownAp_.Forget();
   }
   // The fields as the save wrote them; the others as they were checked before it.
-  for (const TExtraField& written : fieldsWritten_) {
-    auto same = [&](const TExtraField& f) {
-      return f.agency == written.agency && f.code == written.code && f.key == written.key;
-    };
-    const auto kept = std::find_if(keptFields_.begin(), keptFields_.end(), same);
-    if (kept == keptFields_.end()) {
-      keptFields_.push_back(written);
+  KeepSavedFields();
+  fieldsWritten_.clear();
+}
+
+void TMaintScreen::KeepSavedFields() {
+  for (TExtraField field : SavedExtraFields(StoredNumber(strCurrent))) {
+    // Written under the context's key or its own: the listed field of its code.
+    const auto written = std::find_if(fieldsWritten_.begin(), fieldsWritten_.end(), [&](const TExtraField& w) {
+      return Trim(w.agency) == Trim(field.agency) && w.code == field.code;
+    });
+    const auto kept = std::find_if(keptFields_.begin(), keptFields_.end(),
+                                   [&](const TExtraField& k) { return SameExtraField(k, field); });
+    if (written != fieldsWritten_.end()) {
+      field.value = written->value;
+    } else if (kept != keptFields_.end()) {
+      continue;
     } else {
-      kept->value = written.value;
+      field.value = profiles::ReadExtraField(field);
+    }
+    if (kept == keptFields_.end()) {
+      keptFields_.push_back(std::move(field));
+    } else {
+      kept->value = field.value;
     }
   }
-  fieldsWritten_.clear();
 }
 
 std::string TMaintScreen::ShownConflict(bool onFile) {

@@ -19,7 +19,8 @@
 //      the code sets is where the walk's "changed since entered" starts), WriteColumns (row
 //      from the controls), FillApFields (the screen's "ap" fields after the alpha code; an
 //      address through PutApAddress), StoreExtraFields (each field through PutExtraField; a
-//      field LoadFields reads goes through ReadExtraField), and, when needed, ValidateForSave
+//      field LoadFields reads goes through ReadExtraField) with SavedExtraFields (the list of
+//      the fields it writes, which the frame keeps as loaded), and, when needed, ValidateForSave
 //      (refuse a save before anything is written); a screen with more to do at show, Create
 //      New, a save or a typed number not on file overrides Shown, NewItemStarted, Saved or
 //      TakeUnknownNumber.
@@ -357,6 +358,19 @@ protected:
   // with a one-blank type); its value is kept with the record, so that a save or delete over
   // another workstation's change of it is refused.
   std::string ReadExtraField(std::string_view fieldCode, std::string_view key);
+  // SavedExtraFields: every extra field a save of the record numbered number (in its stored
+  // form) writes, the screen's one list of them: each field's context agency, code and key
+  // (no value). The frame keeps their values as loaded and as saved, and refuses a save or
+  // delete over another workstation's change of one, whether the screen shows it or not; a
+  // save that writes a field not on the list is refused as the screen's fault.
+  virtual std::vector<TExtraField> SavedExtraFields(const std::string& number) const {
+    (void)number;
+    return {};
+  }
+  // ExtraFieldsUnder: the fields of codes under key within agency ("": the context agency
+  // of now), as SavedExtraFields lists them.
+  static std::vector<TExtraField> ExtraFieldsUnder(std::initializer_list<std::string_view> codes,
+                                                   std::string_view key, std::string agency = {});
   // PutExtraField: an extra field written by StoreExtraFields, as part of the save: a field
   // the main program does not store fails the save, which then keeps nothing. False when not
   // stored (the frame tells the person).
@@ -395,6 +409,10 @@ private:
   // KeepShownStores: the "ap" record and the extra fields of the number shown kept as now
   // stored (after a save).
   void KeepShownStores();
+  // KeepSavedFields: every field SavedExtraFields lists for the number shown kept, its value
+  // the one the save running wrote, else the one stored now (a field kept already keeps its
+  // value unless written).
+  void KeepSavedFields();
   // ForgetShown: nothing stored is shown.
   void ForgetShown();
   // ShownApKey: the "ap" key of the number shown.
@@ -431,6 +449,8 @@ private:
   std::vector<TExtraField> keptFields_;
   std::vector<TExtraField> fieldsRead_;     // read by the LoadFields running
   std::vector<TExtraField> fieldsWritten_;  // written by the save running
+  std::vector<TExtraField> fieldsDeclared_;  // SavedExtraFields of the save running
+  std::string undeclaredField_;             // a field the save running wrote off that list
   TStoreRun* run_ = nullptr;               // the save running StoreExtraFields
 };
 

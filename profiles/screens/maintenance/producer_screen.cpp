@@ -332,6 +332,12 @@ void TfrmPrdProfile::FillApFields(TApImage& image) {
   PutApAddress(image, edtAddr1->Text(), edtAddr2->Text(), edtCity->Text(), cbState->Text(), edtZip->Text());
 }
 
+std::vector<TExtraField> TfrmPrdProfile::SavedExtraFields(const std::string& number) const {
+  return ExtraFieldsUnder({"0020210", "0020230", "0020300", kSecurityLevelField, kPasswordField, "0020126",
+                           kCommissionField, "0020206", "0020125"},
+                          KeyNumber(number));
+}
+
 void TfrmPrdProfile::StoreExtraFields() {
   const auto& calls = host_calls::Calls();
   const std::string typed = apPrd->Text();
