@@ -387,9 +387,9 @@ TMaintScreen::TSaveEnd TMaintScreen::TypedNumberNamesAnother() {
   if (!onFile && !locateRefused_) return TSaveEnd::kSaved;
   strLastNum.clear();
   if (!onFile) return TSaveEnd::kNotSaved;  // a refused record has already emptied the screen
-  NumberExit();
-  // The number exit stays on the record shown when its save failed or was cancelled.
-  return StoredNumber(strCurrent) == typed ? TSaveEnd::kTypedShown : TSaveEnd::kNotSaved;
+  // The typed-code step stays on the record shown when its save failed or was cancelled.
+  const TSaveEnd end = TakeNumber();
+  return end == TSaveEnd::kTypedShown && StoredNumber(strCurrent) == typed ? end : TSaveEnd::kNotSaved;
 }
 
 bool TMaintScreen::UnsavedBesidesNumber() {
@@ -404,78 +404,87 @@ bool TMaintScreen::UnsavedBesidesNumber() {
   return changed;
 }
 
-bool TMaintScreen::LeaveShownFor(const std::string& before, const std::string& typed) {
-  if (!btnSave->Enabled() || !UnsavedBesidesNumber()) return true;
-  // The record shown, under the number it was shown with, is what the question is about.
+TMaintScreen::TSaveEnd TMaintScreen::TakeTypedNumber(const std::string& before, const std::string& number, bool onFile,
+                                                     const std::function<bool()>& show) {
+  // Typed over a record shown (a stored number names another record, a new one the screen
+  // shown before), unsaved work on it is asked about.
+  const bool leaving = StoredNumber(before) != number && (onFile || !Trim(before).empty());
+  const bool unsaved = leaving && btnSave->Enabled() && UnsavedBesidesNumber();
   const std::string typedText = number_->Text();
-  auto showAgain = [&] {
-    strCurrent = before;
+  // putNumber: the number control shows text, the current number is current, with no load.
+  auto putNumber = [&](const std::string& current, const std::string& text) {
+    strCurrent = current;
+    const bool suppressed = fSupressLoad;
     fSupressLoad = true;
-    number_->SetText(Trim(before));
-    fSupressLoad = false;
+    number_->SetText(text);
+    fSupressLoad = suppressed;
     strLastNum = NormalisedNumber();
   };
-  showAgain();
-  int answer = ui::mrYes;
-  if (!savingAfterYes_) answer = ui::MessageDlg(k_.saveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-  if (answer == ui::mrCancel) return false;
-  if (answer == ui::mrYes && Save() != TSaveEnd::kSaved) return false;
-  fNeedToSave = false;
-  strLastNum = typed;
-  strCurrent = typed;
-  fSupressLoad = true;
-  number_->SetText(typedText);
-  fSupressLoad = false;
-  return true;
+  // The record shown, under the number it was shown with, is what the question is about.
+  if (unsaved) putNumber(before, Trim(before));
+  return TakeTypedCode({.namesAnother = true,
+                        .unsaved = unsaved,
+                        .answeredYes = savingAfterYes_,
+                        .question = k_.saveQuestion,
+                        .saveShown = [&] { return Save() == TSaveEnd::kSaved; },
+                        .showTyped =
+                            [&] {
+                              if (unsaved) {
+                                fNeedToSave = false;
+                                putNumber(number, typedText);
+                              }
+                              return show();
+                            }});
 }
 
-bool TMaintScreen::TakeTypedNumber() {
-  if (NormalisedNumber() == StoredNumber(strCurrent)) return false;
-  NumberExit();
+TMaintScreen::TSaveEnd TMaintScreen::TakeNumber() {
+  if (fSupressLoad) return TSaveEnd::kSaved;
+  const std::string number = NormalisedNumber();
+  if (number == strLastNum) {
+    // The number shown typed again is no change of the record shown.
+    if (number == StoredNumber(strCurrent)) number_->SetHasChanged(false);
+    return TSaveEnd::kSaved;
+  }
+  const std::string before = strCurrent;
+  strLastNum = number;
+  strCurrent = number;
+  const bool onFile = LocateCurrent();
+  if (!onFile && locateRefused_) {
+    // The screen has emptied itself; the same number typed again is refused again.
+    strLastNum.clear();
+    return TSaveEnd::kNotSaved;
+  }
+  return TakeTypedNumber(before, number, onFile, [&] { return ShowNumber(before, number, onFile); });
+}
+
+bool TMaintScreen::ShowNumber(const std::string& before, const std::string& number, bool onFile) {
+  if (onFile) {
+    // A save of the record left may have let time pass: the record is located again.
+    if (!LocateCurrent()) return false;
+    LoadScreen();
+    return true;
+  }
+  if (TakeUnknownNumber(before)) return true;
+  // A number not on file empties the screen for a new record.
+  const bool wasNew = fNewItem;
+  const std::string typed = number_->Text();
+  ShowsNewRecord(number);
+  fSupressLoad = true;
+  ClearField();
+  strLastNum = number;  // a ClearField that empties it must not let leaving again wipe the entries
+  fNewItem = true;
+  ApplyRights(TRightsFor::kNotOnFile);
+  number_->SetText(typed);
+  fSupressLoad = false;
+  // The emptied screen is where the new record starts, as after Create New: nothing on it is
+  // an edit yet.
+  ClearModifiedFlag();
+  FocusIfPossible(wasNew ? static_cast<ui::TWinControl*>(name_) : number_);
   return true;
 }
 
 void TMaintScreen::NumberExit() {
-  RunGuarded("NumberExit", [&] {
-    if (fSupressLoad) return;
-    const std::string number = NormalisedNumber();
-    if (number == strLastNum) {
-      // The number shown typed again is no change of the record shown.
-      if (number == StoredNumber(strCurrent)) number_->SetHasChanged(false);
-      return;
-    }
-    const std::string before = strCurrent;
-    strLastNum = number;
-    strCurrent = number;
-    if (LocateCurrent()) {
-      if (StoredNumber(before) != number && (!LeaveShownFor(before, number) || !LocateCurrent())) return;
-      LoadScreen();
-      return;
-    }
-    if (locateRefused_) {
-      // The screen has emptied itself; the same number typed again is refused again.
-      strLastNum.clear();
-      return;
-    }
-    // A number not on file empties the screen for a new record: unsaved work on the record
-    // shown is asked about first.
-    if (StoredNumber(before) != number && !Trim(before).empty() && !LeaveShownFor(before, number)) return;
-    if (TakeUnknownNumber(before)) return;
-    const bool wasNew = fNewItem;
-    const std::string typed = number_->Text();
-    ShowsNewRecord(number);
-    fSupressLoad = true;
-    ClearField();
-    strLastNum = number;  // a ClearField that empties it must not let leaving again wipe the entries
-    fNewItem = true;
-    ApplyRights(TRightsFor::kNotOnFile);
-    number_->SetText(typed);
-    fSupressLoad = false;
-    // The emptied screen is where the new record starts, as after Create New: nothing on it is
-    // an edit yet.
-    ClearModifiedFlag();
-    FocusIfPossible(wasNew ? static_cast<ui::TWinControl*>(name_) : number_);
-  });
+  RunGuarded("NumberExit", [&] { (void)TakeNumber(); });
 }
 
 void TMaintScreen::FormShow() {
@@ -592,7 +601,10 @@ void TMaintScreen::btnDeleteClick() {
     }
     if (!TypedFieldsTaken(*this)) return;
     // A number typed but not yet taken: take it first, as leaving the field would.
-    if (TakeTypedNumber()) return;
+    if (NormalisedNumber() != StoredNumber(strCurrent)) {
+      NumberExit();
+      return;
+    }
     if (ui::MessageDlg(k_.deleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
     if (k_.deleteNeedsPassword && host_calls::Calls().fCheckPassword(1) != 1) return;
     const std::string key = KeyNumber(number_->Text());

@@ -157,6 +157,8 @@ struct TAddressControls {
 
 class TMaintScreen : public platform::ui::TForm {
 public:
+  using TSaveEnd = profiles::TSaveEnd;  // the code field here is the number control
+
   TMaintScreen(platform::ui::TComponent* owner, const TMaintScreenConstants& constants);
   ~TMaintScreen() override;
   std::string ClassName() const override { return "TMaintScreen"; }
@@ -379,25 +381,32 @@ protected:
   // UnsavedBesidesNumber: unsaved work on the record shown, the number control's own change
   // left out.
   virtual bool UnsavedBesidesNumber();
-  // LeaveShownFor: the number exit leaves the record shown under before for the number typed
-  // (stored or not): with unsaved work on the shown one the save question is asked (the answer
-  // already given when a Yes is saving), Yes saving it under its own number; false when the
-  // screen stays on it (Cancel, or a save that failed), the number control showing before again.
-  bool LeaveShownFor(const std::string& before, const std::string& typed);
+  // TakeTypedNumber: the record screens' typed-code step (TakeTypedCode) for number, typed in
+  // the number control over the record shown under before (onFile: number's record is stored,
+  // and located): with unsaved work on the shown one the save question is asked while the
+  // number control shows before again (the answer already given when a Yes is saving), Yes
+  // saving it under its own number; then show puts up what number names (its record, or an
+  // empty screen for a new one) and answers false when it could not. kTypedShown when the
+  // screen now shows it; kNotSaved when it stays on the record shown (Cancel, a save that
+  // failed) or show failed.
+  TSaveEnd TakeTypedNumber(const std::string& before, const std::string& number, bool onFile,
+                           const std::function<bool()>& show);
 
 private:
-  using TSaveEnd = profiles::TSaveEnd;  // the code field here is the number control
   TSaveEnd Save();
   // SaveShown: Save run as the Save button's handler; kNotSaved also when it raised (shown).
   TSaveEnd SaveShown();
   // NormalisedNumber: the number control's text in the stored form (StoredNumber).
   std::string NormalisedNumber() const;
-  // TakeTypedNumber: when the number control holds another number than the current one,
-  // runs the number exit on it and answers true (the caller stops: the screen now shows
-  // what that number names, or asked about the unsaved work).
-  bool TakeTypedNumber();
+  // TakeNumber: the number exit's steps on the number control's text: kSaved when there is
+  // nothing to take (the number shown, loads suppressed); otherwise TakeTypedNumber's answer
+  // (kNotSaved also for a record the screen refuses, which has emptied it).
+  TSaveEnd TakeNumber();
+  // ShowNumber: the screen on number, typed over the record shown under before: its record
+  // loaded (onFile), else emptied for a new record under it; false when the record is gone.
+  bool ShowNumber(const std::string& before, const std::string& number, bool onFile);
   // TypedNumberNamesAnother: when the number control holds another number than the current
-  // one and that number is on file (or refused), runs the number exit on it and answers
+  // one and that number is on file (or refused), takes it (TakeNumber) and answers
   // kTypedShown when the screen now shows that record, kNotSaved when it does not; kSaved
   // when there is no such number (the save goes on).
   TSaveEnd TypedNumberNamesAnother();

@@ -250,29 +250,27 @@ void TfrmPrdProfile::apPrdExit() {
     fSupressLoad = true;
     strLastNum = number;
     strPrd = number;
-    if (LocateCurrent()) {
-      if (StoredNumber(before) != number && (!LeaveShownFor(before, number) || !LocateCurrent())) {
-        fSupressLoad = false;
-        return;
+    const bool onFile = LocateCurrent();
+    // Unsaved work on the producer shown is asked about before another one shows or the
+    // screen empties.
+    (void)TakeTypedNumber(before, number, onFile, [&] {
+      if (onFile) {
+        if (!LocateCurrent()) return false;
+        LoadScreen();
+      } else {
+        const std::string typed = apPrd->Text();
+        const bool wasNew = fNewItem;
+        ClearField();
+        fNewItem = true;
+        ShowsNewRecord(number);
+        ApplyRights(TRightsFor::kNotOnFile);
+        apPrd->SetText(typed);
+        FocusIfPossible(wasNew ? static_cast<ui::TWinControl*>(edtPrdName) : apPrd);
       }
-      LoadScreen();
-    } else {
-      // Unsaved work on the producer shown is asked about before the screen empties.
-      if (StoredNumber(before) != number && !Trim(before).empty() && !LeaveShownFor(before, number)) {
-        fSupressLoad = false;
-        return;
-      }
-      const std::string typed = apPrd->Text();
-      const bool wasNew = fNewItem;
-      ClearField();
-      fNewItem = true;
-      ShowsNewRecord(number);
-      ApplyRights(TRightsFor::kNotOnFile);
-      apPrd->SetText(typed);
-      FocusIfPossible(wasNew ? static_cast<ui::TWinControl*>(edtPrdName) : apPrd);
-    }
-    ClearModifiedFlag();
-    fNeedToSave = false;
+      ClearModifiedFlag();
+      fNeedToSave = false;
+      return true;
+    });
     fSupressLoad = false;
   });
 }
