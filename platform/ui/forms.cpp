@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/message_loop.h"
+#include "platform/ui/std_controls.h"
 #include "platform/ui/ui_driver.h"
 
 namespace platform::ui {
@@ -197,6 +198,24 @@ void TForm::PressFromKey(TWinControl& button) {
   if (button.Showing() && button.EnabledInChain()) button.Click();
 }
 
+namespace {
+
+// AcceleratedGraphicButton: the first shown and enabled speed or tool button within parent
+// whose caption marks letter with "&"; nullptr when there is none.
+TControl* AcceleratedGraphicButton(const TWinControl& parent, char letter) {
+  for (int i = 0; i < parent.ControlCount(); ++i) {
+    TControl* c = parent.Controls(i);
+    if (auto* button = dynamic_cast<TSpeedButton*>(c)) {
+      if (button->Showing() && button->EnabledInChain() && AcceleratorOf(button->Caption()) == letter) return button;
+    } else if (auto* inner = dynamic_cast<TWinControl*>(c)) {
+      if (TControl* found = AcceleratedGraphicButton(*inner, letter)) return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 char AcceleratorOf(std::string_view caption) {
   for (size_t i = 0; i + 1 < caption.size(); ++i) {
     if (caption[i] != '&') continue;
@@ -217,6 +236,12 @@ bool TForm::DialogKey(uint16_t key, TShiftState shift) {
         PressFromKey(*c);
         return true;
       }
+    }
+    // Then a tool or speed button marked with the letter: pressed where it stands, the focus
+    // left in the control that has it.
+    if (TControl* button = AcceleratedGraphicButton(*this, static_cast<char>(std::toupper(key)))) {
+      button->Click();
+      return true;
     }
     return false;
   }

@@ -87,7 +87,8 @@ public:
   // controls.h for the order. ch is the character the key types (0 for none).
   void KeyFromUser(uint16_t key, TShiftState shift, char ch);
   // DialogKey: Tab and Shift+Tab move the focus; Enter and Escape go to the buttons; Alt with
-  // a letter presses the enabled button whose caption marks that letter with "&" (PressFromKey).
+  // a letter presses the enabled button whose caption marks that letter with "&" (PressFromKey),
+  // else clicks the shown and enabled speed or tool button so marked, the focus left as it is.
   bool DialogKey(uint16_t key, TShiftState shift) override;
 
   bool KeyPreview = false;

@@ -23,7 +23,6 @@
 #include "profiles/screens/frame/screen_text.h"
 #include "profiles/screens/frame/shown_record.h"
 #include "profiles/screens/frame/store_run.h"
-#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -599,16 +598,21 @@ void TMaintScreen::btnDeleteClick() {
       ShowNotAuthorized(k_.deleteRefused);
       return;
     }
-    if (!TypedFieldsTaken(*this)) return;
-    // A number typed but not yet taken: take it first, as leaving the field would.
-    if (NormalisedNumber() != StoredNumber(strCurrent)) {
-      NumberExit();
-      return;
-    }
-    if (ui::MessageDlg(k_.deleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
-    if (k_.deleteNeedsPassword && host_calls::Calls().fCheckPassword(1) != 1) return;
-    const std::string key = KeyNumber(number_->Text());
+    std::string key;
     TRecordDelete del{
+        .screen = this,
+        .read =
+            [&] {
+              // A number typed but not yet taken: take it first, as leaving the field would.
+              if (NormalisedNumber() != StoredNumber(strCurrent)) {
+                NumberExit();
+                return false;
+              }
+              if (ui::MessageDlg(k_.deleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return false;
+              if (k_.deleteNeedsPassword && host_calls::Calls().fCheckPassword(1) != 1) return false;
+              key = KeyNumber(number_->Text());
+              return true;
+            },
         .what = k_.historyTitle,
         .locate = [&] { return LocateCurrent(); },
         // Only the record as shown is deleted: its row, "ap" record or extra fields changed by
@@ -657,30 +661,37 @@ TMaintScreen::TSaveEnd TMaintScreen::Save() {
   constexpr TSaveEnd kNotSaved = TSaveEnd::kNotSaved;
   ui::ProcessMessages();
   if (!apFile_.IsOpen()) return kNotSaved;  // Save is off; a save question's Yes writes nothing either
-  // No field is read before each has taken what was typed in it.
-  if (!TypedFieldsTaken(*this)) return kNotSaved;
-  const std::string padded = NormalisedNumber();
-  if (Trim(padded).empty()) {
-    ui::ShowMessage(k_.noNumber);
-    return kNotSaved;
-  }
-  // Save acts on the number shown: a number typed and not yet left that names another
-  // record on file is taken first, as leaving the field would; the screen then shows that
-  // record and nothing is written over it. A number not on file is saved with the fields shown.
-  if (const TSaveEnd typed = TypedNumberNamesAnother(); typed != TSaveEnd::kSaved) return typed;
-  if (!ValidateForSave()) return kNotSaved;
-  strCurrent = padded;
-  strLastNum = strCurrent;
-  fNewItem = false;
-
-  const std::string alpha = AlphaForSave();
-  const std::string key = KeyNumber(padded);
-  const std::string agency = host_calls::GetCurrentAgency();
-
+  TSaveEnd end = kNotSaved;
+  std::string padded, alpha, key, agency;
   // The audit record tells what this save changed; it is written once the whole save is stored.
   std::string auditText;
   bool refused = false;
   TRecordSave save{
+      .screen = this,
+      .read =
+          [&] {
+            padded = NormalisedNumber();
+            if (Trim(padded).empty()) {
+              ui::ShowMessage(k_.noNumber);
+              return false;
+            }
+            // Save acts on the number shown: a number typed and not yet left that names another
+            // record on file is taken first, as leaving the field would; the screen then shows
+            // that record and nothing is written over it. A number not on file is saved with the
+            // fields shown.
+            if (const TSaveEnd typed = TypedNumberNamesAnother(); typed != TSaveEnd::kSaved) {
+              end = typed;
+              return false;
+            }
+            if (!ValidateForSave()) return false;
+            strCurrent = padded;
+            strLastNum = strCurrent;
+            fNewItem = false;
+            alpha = AlphaForSave();
+            key = KeyNumber(padded);
+            agency = host_calls::GetCurrentAgency();
+            return true;
+          },
       .what = k_.historyTitle,
       .locate =
           [&] {
@@ -722,7 +733,7 @@ TMaintScreen::TSaveEnd TMaintScreen::Save() {
             Saved();
           },
   };
-  return RunRecordSave(save) ? TSaveEnd::kSaved : kNotSaved;
+  return RunRecordSave(save) ? TSaveEnd::kSaved : end;
 }
 
 bool TMaintScreen::WriteSave(TStoreRun& run, bool onFile, const std::string& alpha, const std::string& key,
