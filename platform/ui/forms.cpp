@@ -198,10 +198,15 @@ void TForm::PressFromKey(TWinControl& button) {
   if (button.Showing() && button.EnabledInChain()) button.Click();
 }
 
-namespace {
+char AcceleratorOf(std::string_view caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] != '&') return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[i + 1])));
+    ++i;  // "&&" is a literal ampersand
+  }
+  return 0;
+}
 
-// AcceleratedGraphicButton: the first shown and enabled speed or tool button within parent
-// whose caption marks letter with "&"; nullptr when there is none.
 TControl* AcceleratedGraphicButton(const TWinControl& parent, char letter) {
   for (int i = 0; i < parent.ControlCount(); ++i) {
     TControl* c = parent.Controls(i);
@@ -214,19 +219,14 @@ TControl* AcceleratedGraphicButton(const TWinControl& parent, char letter) {
   return nullptr;
 }
 
-}  // namespace
-
-char AcceleratorOf(std::string_view caption) {
-  for (size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] != '&') return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[i + 1])));
-    ++i;  // "&&" is a literal ampersand
-  }
-  return 0;
-}
-
 bool TForm::DialogKey(uint16_t key, TShiftState shift) {
   if ((shift & ssAlt) != 0 && (shift & ssCtrl) == 0 && key < 128 && std::isalnum(key) != 0) {
+    // A tool or speed button marked with the letter first: clicked where it stands, the focus
+    // left in the control that has it.
+    if (TControl* button = AcceleratedGraphicButton(*this, static_cast<char>(std::toupper(key)))) {
+      button->Click();
+      return true;
+    }
     // Alt with a button's accelerator letter presses the button.
     std::vector<TWinControl*> all;
     GetTabOrderList(all);
@@ -236,12 +236,6 @@ bool TForm::DialogKey(uint16_t key, TShiftState shift) {
         PressFromKey(*c);
         return true;
       }
-    }
-    // Then a tool or speed button marked with the letter: pressed where it stands, the focus
-    // left in the control that has it.
-    if (TControl* button = AcceleratedGraphicButton(*this, static_cast<char>(std::toupper(key)))) {
-      button->Click();
-      return true;
     }
     return false;
   }
