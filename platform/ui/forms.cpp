@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/message_loop.h"
+#include "platform/ui/std_controls.h"
 #include "platform/ui/ui_driver.h"
 
 namespace platform::ui {
@@ -206,8 +207,26 @@ char AcceleratorOf(std::string_view caption) {
   return 0;
 }
 
+TControl* AcceleratedGraphicButton(const TWinControl& parent, char letter) {
+  for (int i = 0; i < parent.ControlCount(); ++i) {
+    TControl* c = parent.Controls(i);
+    if (auto* button = dynamic_cast<TSpeedButton*>(c)) {
+      if (button->Showing() && button->EnabledInChain() && AcceleratorOf(button->Caption()) == letter) return button;
+    } else if (auto* inner = dynamic_cast<TWinControl*>(c)) {
+      if (TControl* found = AcceleratedGraphicButton(*inner, letter)) return found;
+    }
+  }
+  return nullptr;
+}
+
 bool TForm::DialogKey(uint16_t key, TShiftState shift) {
   if ((shift & ssAlt) != 0 && (shift & ssCtrl) == 0 && key < 128 && std::isalnum(key) != 0) {
+    // A tool or speed button marked with the letter first: clicked where it stands, the focus
+    // left in the control that has it.
+    if (TControl* button = AcceleratedGraphicButton(*this, static_cast<char>(std::toupper(key)))) {
+      button->Click();
+      return true;
+    }
     // Alt with a button's accelerator letter presses the button.
     std::vector<TWinControl*> all;
     GetTabOrderList(all);

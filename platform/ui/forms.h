@@ -87,7 +87,8 @@ public:
   // controls.h for the order. ch is the character the key types (0 for none).
   void KeyFromUser(uint16_t key, TShiftState shift, char ch);
   // DialogKey: Tab and Shift+Tab move the focus; Enter and Escape go to the buttons; Alt with
-  // a letter presses the enabled button whose caption marks that letter with "&" (PressFromKey).
+  // a letter clicks the shown and enabled speed or tool button whose caption marks that letter
+  // with "&" (the focus left as it is), else presses the enabled button so marked (PressFromKey).
   bool DialogKey(uint16_t key, TShiftState shift) override;
 
   bool KeyPreview = false;
@@ -128,6 +129,9 @@ private:
 // AcceleratorOf: the upper-cased character after the first single "&" of a caption ("&&" is a
 // literal ampersand); 0 when there is none.
 char AcceleratorOf(std::string_view caption);
+// AcceleratedGraphicButton: the first shown and enabled speed or tool button within parent
+// whose caption marks letter (upper-cased) with "&"; nullptr when there is none.
+TControl* AcceleratedGraphicButton(const TWinControl& parent, char letter);
 
 // ShowingForms: the forms shown now (modal or not), in creation order.
 std::vector<TForm*> ShowingForms();

@@ -243,6 +243,27 @@ TEST_F(FormsTest, AltAcceleratorPressesTheButton) {
   EXPECT_EQ(script_.Problems(), "");
 }
 
+// Alt with a tool button's marked letter clicks it where it stands: it takes no focus, so the
+// edit typed in keeps it (and its text) and is not left; a disabled one does nothing.
+TEST_F(FormsTest, AltAcceleratorClicksAToolButtonWithoutTheFocus) {
+  TfrmSample form(&log_);
+  form.tbtnFind->SetCaption("&Find");
+  script_.ExpectForm("Sample", [&](TForm& f) {
+    UserType(*form.edtA, "x");
+    log_.clear();
+    form.tbtnFind->SetEnabled(false);
+    UserKey(f, CharKey('f'), ssAlt);
+    form.tbtnFind->SetEnabled(true);
+    UserKey(f, CharKey('f'), ssAlt);
+    EXPECT_EQ(f.ActiveControl(), form.edtA);
+    EXPECT_EQ(form.edtA->Text(), "x");
+    UserKey(f, VK_ESCAPE);
+  });
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  EXPECT_EQ(log_, (std::vector<std::string>{"tbtnFind click", "edtA exit", "btnCancel enter", "btnCancel click"}));
+  EXPECT_EQ(script_.Problems(), "");
+}
+
 // Every key that presses a button takes the focused edit through its exit rules first: Alt
 // with a letter, Enter on the default button, Escape on the cancel button. An edit whose text
 // it cannot take refuses, says why, keeps the focus and the text, and the button is not

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -160,10 +161,23 @@ protected:
     const auto row = TableRowWhere(S().table, S().key, {column});
     return row.empty() ? std::string("(none)") : Trim(row[0]);
   }
+
+  // ExpectStoredAsTaken: the value typed, Save pressed (save) with the focus still in the
+  // field; a refused value stores nothing, a taken one is stored as the field shows it.
+  void ExpectStoredAsTaken(const std::function<void(TForm& f)>& save);
 };
 
-// The value typed, Save pressed with the focus still in the field.
+// The value typed, Save pressed with the focus still in the field: by the Save button, and by
+// its key (Alt+S) alike, both through the save's one run.
 TEST_P(FieldRulesUnderSaveTest, SaveStoresOnlyWhatTheFieldTakes) {
+  ExpectStoredAsTaken([](TForm& f) { UserClick(f, S().saveButton); });
+}
+
+TEST_P(FieldRulesUnderSaveTest, AltSStoresOnlyWhatTheFieldTakes) {
+  ExpectStoredAsTaken([](TForm& f) { ui::UserKey(f, ui::CharKey('S'), ui::ssAlt); });
+}
+
+void FieldRulesUnderSaveTest::ExpectStoredAsTaken(const std::function<void(TForm& f)>& save) {
   const bool refused = C().box != nullptr || C().refusal != nullptr;
   const StoreImage before = Stores();
   script_.ExpectForm(S().caption, [&](TForm& f) {
@@ -172,7 +186,7 @@ TEST_P(FieldRulesUnderSaveTest, SaveStoresOnlyWhatTheFieldTakes) {
     const std::string shown = field.Text();
     UserType(f, C().field, C().typed);
     const std::string typed = field.Text();
-    UserClick(f, S().saveButton);
+    save(f);
     if (refused) {
       EXPECT_EQ(f.ActiveControl(), &field);
       EXPECT_EQ(field.Text(), typed) << "the typed text stays";

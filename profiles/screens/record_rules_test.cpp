@@ -75,6 +75,9 @@ struct TMaintCase {
   const char* findHint;
   const char* addHint;
   const char* historyHint;
+  // An extra field the save writes (the profile's code its key, within its agency), which the
+  // screen does not show from that field where it shows one it writes.
+  const char* savedField;
 };
 
 // A record screen of the table on one record of the sample's agency 01.
@@ -300,26 +303,26 @@ TRecordCase Maint(const char* name, const TMaintCase& m, const char* exportName,
 
 const TMaintCase kProducer{&kProducerScreen, agency::kProducer, "ADM", "Lakeside Administrator",
                            "Find - Find a producer.", "Create New - Create a new producer profile.",
-                           "History - View producer profile history."};
+                           "History - View producer profile history.", "0020230"};
 const TMaintCase kBank{&kBankScreen, agency::kBank, "001", "Lakeshore Bank", "Find - Find a bank.",
-                       "Create New - Create a new bank profile.", "History - View bank profile history."};
+                       "Create New - Create a new bank profile.", "History - View bank profile history.", "0090525"};
 const TMaintCase kDepartment{&kDepartmentScreen, agency::kDepartment, "01", "All Lines", "Find - Find a department.",
                              "Create New - Create a new department profile.",
-                             "History - View department profile history."};
+                             "History - View department profile history.", "0050070"};
 const TMaintCase kTransaction{&kTransactionScreen, agency::kTransaction, "001", "New Business",
                               "Find - Find a transaction.", "Create New - Create a new transaction profile.",
-                              "History - View transaction history."};
+                              "History - View transaction history.", "0070706"};
 const TMaintCase kClass{&kClassScreen, agency::kClass, "001", "Boats", "Find - Find a class.",
-                        "Create New - Create a new class profile.", "History - View class profile history."};
+                        "Create New - Create a new class profile.", "History - View class profile history.", "0060610"};
 const TMaintCase kGL{&kGLScreen, agency::kGLAccount, "1000", "Operating Cash", "Find - Find a general ledger.",
-                     "Create New - Create a new general ledger profile.", "History - View general ledger history."};
+                     "Create New - Create a new general ledger profile.", "History - View general ledger history.", "0080156"};
 const TMaintCase kAgency{&kAgencyScreen, agency::kAgency, "02", "Lakeside Agency", "Find - Find an agency.",
-                         "Create New - Create a new agency.", "History - View agency profile history."};
+                         "Create New - Create a new agency.", "History - View agency profile history.", "0040408"};
 const TMaintCase kVendor{&kVendorScreen, agency::kVendor, "003", "Lake Printing", "Find - Find a vendor.",
-                         "Create New - Create a new vendor profile.", "History - View vendor profile history."};
+                         "Create New - Create a new vendor profile.", "History - View vendor profile history.", "0030242"};
 const TMaintCase kCompany{&kCompanyScreen, agency::kCompany, "004", "Great Lakes Marine Insurance",
                           "Find - Find a company.", "Create New - Create a new company profile.",
-                          "History - View company profile history."};
+                          "History - View company profile history.", "0030231"};
 
 constexpr const char* kContactExit = "You have changed this Contact. Do you want to save before exiting?";
 constexpr const char* kStatusExit = "You have changed this item. Do you want to save before exiting?";
@@ -1965,6 +1968,39 @@ TEST_P(MaintRulesTest, RefusedDeleteIsShownAndLogged) {
   Open();
   Machine().ClearFaults();
   ExpectNothingWrittenSince(before, std::string("76: ") + c.deleteRefused);
+}
+
+// Another program changes one extra field the save writes, alone (through the main program's
+// data dictionary), while the screen shows the profile: the save is refused ("<kind> was not
+// saved: Record changed by another user"), shown and logged; nothing is written, the other's
+// value stays and the screen keeps its edit. Opened again, the profile saves.
+TEST_P(MaintRulesTest, AChangeOfAnExtraFieldAloneRefusesTheSave) {
+  const TRecordCase& c = C();
+  const std::string agencyCode = c.maint->kind == agency::kAgency ? c.code : "01";
+  const std::string field = c.maint->savedField;
+  const std::string theirs = "4321";  // a number: the bank's field is its next check number
+  const std::string refusal = std::string(c.saveRefused) + "Record changed by another user";
+  StoreImage before;
+  ExpectEditKeptAfter(c.saveButton, before, [&] {
+    ASSERT_TRUE(host::PutAgencyExtraField(agencyCode, field, " ", theirs, c.code));
+    ASSERT_EQ(host::AgencyExtraField(agencyCode, field, c.code), theirs);
+  });
+  script_.ExpectBox(refusal, ui::mrOk);
+  ExpectExitQuestion(ui::mrNo);
+  Open();
+  EXPECT_EQ(Stored(), c.shown);
+  EXPECT_EQ(host::AgencyExtraField(agencyCode, field, c.code), theirs);
+  ExpectNothingWrittenSince(before, "76: " + refusal);
+
+  ExpectScreen([](TForm& f) {
+    Edit(f, C().mine);
+    UserClick(f, C().saveButton);
+    UserClick(f, C().exitButton);
+  });
+  Open();
+  EXPECT_EQ(Stored(), c.mine);
+  EXPECT_EQ(host::ReadAuditTrail().size(), c.audits);
+  EXPECT_EQ(host::ReadErrorLog().size(), 1u) << ::testing::PrintToString(host::ReadErrorLog());
 }
 
 // The tool buttons' hints name the screen's kind as its own description words them.

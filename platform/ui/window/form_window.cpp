@@ -289,13 +289,7 @@ TControl* FormWindow::ControlOf(QObject* w) const {
 
 TControl* FormWindow::PictureButtonFor(uint16_t key, unsigned shift) const {
   if ((shift & ssAlt) == 0 || (shift & ssCtrl) != 0 || key >= 128 || !std::isalnum(key)) return nullptr;
-  for (const auto& [control, widget] : widgets_) {
-    auto* button = dynamic_cast<const TSpeedButton*>(control);
-    if (button && button->Showing() && button->EnabledInChain() && AcceleratorOf(button->Caption()) == static_cast<char>(key)) {
-      return const_cast<TSpeedButton*>(button);
-    }
-  }
-  return nullptr;
+  return AcceleratedGraphicButton(form_, static_cast<char>(key));
 }
 
 std::vector<const TControl*> FormWindow::Shape() const {

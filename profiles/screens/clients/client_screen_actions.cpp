@@ -23,7 +23,6 @@
 #include "profiles/screens/contacts/contacts_screen.h"
 #include "profiles/screens/contacts/copy_contact_screen.h"
 #include "profiles/screens/clients/named_insured_screen.h"
-#include "profiles/screens/frame/typed_fields.h"
 #include "profiles/screens/mail/stamps_dot_com.h"
 #include "profiles/screens/codes/user_codes_screen.h"
 
@@ -298,7 +297,6 @@ void TfrmAgentProfile::btnDeleteClick() {
 }
 
 bool TfrmAgentProfile::DeleteClient() {
-  if (!TypedFieldsTaken(*this)) return false;
   if (DataFiles == nullptr) return false;
   TDataFiles& data = *DataFiles;
   const std::string agency = host_calls::GetCurrentAgency();
@@ -330,6 +328,7 @@ bool TfrmAgentProfile::DeleteClient() {
   // is deleted too: its records go.
   bool rowOnFile = false;
   TRecordDelete del{
+      .screen = this,
       .what = strTitleBase,
       .locate =
           [&] {

@@ -25,7 +25,6 @@
 #include "profiles/screens/frame/maint_screen.h"
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/screen_text.h"
-#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -132,25 +131,30 @@ void TfrmAgentProfile::btnSaveClick() {
 }
 
 bool TfrmAgentProfile::Save() {
-  if (!TypedFieldsTaken(*this)) return false;
-  host_calls::WriteDebugLog("TfrmAgentProfile.btnSaveClick");
-  if (Trim(fldAgentName->Text()).empty()) {
-    ui::ShowMessage("You must enter a name for the " + strTitleBase);
-    return false;
-  }
-  // Codes compare in their stored form: " JD" and "JD" are the same producer.
-  if (ProducerCode(fldUnderwriter->Text()) == ProducerCode(fldUnderwriter2->Text())) {
-    ui::ShowMessage(lblUnderwriter1->Caption() + " and " + lblUnderwriter2->Caption() + " can not be the same");
-    return false;
-  }
   if (!apFile_.IsOpen() || DataFiles == nullptr) return false;
   platform::pvdb::TPvTable& table = DataFiles->AgentTable;
   const std::string numberBefore = AgentNum;
-  const std::string name = fldAgentName->Text();
+  std::string name;
   std::string changes;
   // The main program's keyword update of the client, closed once the save has ended.
   std::optional<TKeywordBracket> keywords;
   TRecordSave save{
+      .screen = this,
+      .read =
+          [&] {
+            host_calls::WriteDebugLog("TfrmAgentProfile.btnSaveClick");
+            if (Trim(fldAgentName->Text()).empty()) {
+              ui::ShowMessage("You must enter a name for the " + strTitleBase);
+              return false;
+            }
+            // Codes compare in their stored form: " JD" and "JD" are the same producer.
+            if (ProducerCode(fldUnderwriter->Text()) == ProducerCode(fldUnderwriter2->Text())) {
+              ui::ShowMessage(lblUnderwriter1->Caption() + " and " + lblUnderwriter2->Caption() + " can not be the same");
+              return false;
+            }
+            name = fldAgentName->Text();
+            return true;
+          },
       .what = strTitleBase,
       .locate =
           [&] {

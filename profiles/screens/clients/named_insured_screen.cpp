@@ -25,7 +25,6 @@
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/screen_record_file.h"
 #include "profiles/screens/frame/screen_text.h"
-#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -637,13 +636,18 @@ std::vector<int16_t> TfrmNIPro::RecordFiles() const {
 }
 
 bool TfrmNIPro::Save() {
-  if (!TypedFieldsTaken(*this)) return false;
   TKeywordBracket keywords;
-  const std::string alpha = host_calls::vDoAlphaKey(fldInsName->Text(), 'C');
+  std::string alpha;
   const bool isNew = fldInsNum->Text() == kNewInsured;
   std::string number = isNew ? std::string() : InsuredNum;
   std::string header;
   TRecordSave save{
+      .screen = this,
+      .read =
+          [&] {
+            alpha = host_calls::vDoAlphaKey(fldInsName->Text(), 'C');
+            return true;
+          },
       .what = "Insured",
       .locate = [&] { return !isNew && LocateCurrent(); },
       // Only the insured as shown is written: one whose row or records another workstation
@@ -740,13 +744,13 @@ void TfrmNIPro::BuildChangeList(std::string& changes) {
 }
 
 void TfrmNIPro::Delete() {
-  if (!TypedFieldsTaken(*this)) return;
-  if (ui::MessageDlg(kNIDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
   TKeywordBracket keywords;
   const std::string number = InsuredNum;
   std::string name;
   bool located = false;
   TRecordDelete del{
+      .screen = this,
+      .read = [&] { return ui::MessageDlg(kNIDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) == ui::mrYes; },
       .what = "Insured",
       .locate = [&] { return located = LocateCurrent(); },
       // Only the insured as shown is deleted.

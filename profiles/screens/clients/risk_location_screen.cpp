@@ -13,7 +13,6 @@
 #include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/store_run.h"
-#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -201,9 +200,9 @@ void TfrmRiskLocations::WriteColumns(int number) {
 }
 
 bool TfrmRiskLocations::Save() {
-  if (!TypedFieldsTaken(*this)) return false;
   int number = curRL_;
   TRecordSave save{
+      .screen = this,
       .what = kWhat,
       .locate = [&] { return LocateCurrent(); },
       // The row as shown, or nothing: a row another workstation changed or deleted since is
@@ -236,9 +235,12 @@ bool TfrmRiskLocations::Save() {
 }
 
 void TfrmRiskLocations::Delete() {
-  if (!TypedFieldsTaken(*this)) return;
-  if (ui::MessageDlg(kRiskLocationDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
   TRecordDelete del{
+      .screen = this,
+      .read =
+          [&] {
+            return ui::MessageDlg(kRiskLocationDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) == ui::mrYes;
+          },
       .what = kWhat,
       .locate = [&] { return LocateCurrent(); },
       // Only the location as shown is deleted.

@@ -17,7 +17,6 @@
 #include "profiles/screens/frame/export_frame.h"
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/store_run.h"
-#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -187,15 +186,21 @@ void TfrmAttchTags::btnSaveClick() {
 }
 
 void TfrmAttchTags::btnReplaceClick() {
-  if (!TypedFieldsTaken(*this)) return;
-  const std::string description = edtReplace->Text();
-  if (Trim(description).empty()) {
-    ui::MessageDlg(kTagsNoDescription, ui::mtError, ui::mbOK, ui::mrOk);
-    return;
-  }
-  const std::string number = Trim(cbDesc->GetCurValue());
+  std::string description;
+  std::string number;
   platform::pvdb::TPvTable& tags = DataFiles->pvtAttachTags;
   TRecordSave save{
+      .screen = this,
+      .read =
+          [&] {
+            description = edtReplace->Text();
+            if (Trim(description).empty()) {
+              ui::MessageDlg(kTagsNoDescription, ui::mtError, ui::mbOK, ui::mrOk);
+              return false;
+            }
+            number = Trim(cbDesc->GetCurValue());
+            return true;
+          },
       .what = "Tag",
       .locate = [&] { return LocateAttachTag(Agency(), number); },
       .conflict = [&](bool onFile) { return ShownConflict(number, onFile); },
@@ -214,11 +219,20 @@ void TfrmAttchTags::btnReplaceClick() {
 }
 
 void TfrmAttchTags::btnDeleteClick() {
-  if (!TypedFieldsTaken(*this)) return;
-  if (ui::MessageDlg(kTagsDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo, ui::mrNo) != ui::mrYes) return;
-  if (ui::MessageDlg(kTagsDeleteAgain, ui::mtConfirmation, ui::mbYesNo, ui::mrNo, ui::mrNo) != ui::mrYes) return;
-  const std::string number = Trim(cbDesc->GetCurValue());
+  std::string number;
   TRecordDelete del{
+      .screen = this,
+      .read =
+          [&] {
+            if (ui::MessageDlg(kTagsDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo, ui::mrNo) != ui::mrYes) {
+              return false;
+            }
+            if (ui::MessageDlg(kTagsDeleteAgain, ui::mtConfirmation, ui::mbYesNo, ui::mrNo, ui::mrNo) != ui::mrYes) {
+              return false;
+            }
+            number = Trim(cbDesc->GetCurValue());
+            return true;
+          },
       .what = "Tag",
       .locate = [&] { return LocateAttachTag(Agency(), number); },
       .conflict = [&] { return ShownConflict(number, true); },

@@ -13,7 +13,6 @@
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/shown_record.h"
 #include "profiles/screens/frame/store_run.h"
-#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -186,13 +185,13 @@ TSaveEnd TStatusCodeForm::SaveCode(bool answeredYes) {
 }
 
 bool TStatusCodeForm::WriteShown(const std::string& code) {
-  if (!TypedFieldsTaken(*this)) return false;
   platform::pvdb::TPvTable* table = Table();
   if (table == nullptr || !table->Active()) {
     RefuseWrite(RefusalText(kStatusWhat, "saved", "the table is not open"));
     return false;
   }
   TRecordSave save{
+      .screen = this,
       .what = kStatusWhat,
       .locate = [&] { return LocateCode(code); },
       .conflict = [&](bool onFile) { return shown_.Conflict(*table, code, onFile); },
@@ -218,23 +217,27 @@ bool TStatusCodeForm::WriteShown(const std::string& code) {
 }
 
 void TStatusCodeForm::DeleteCurrent() {
-  if (!TypedFieldsTaken(*this)) return;
-  const std::string code = CodeFromField();
-  if (code.empty()) {
-    ui::MessageDlg(kBlankCodeRefused, ui::mtError, ui::mbOK, ui::mrOk);
-    return;
-  }
-  // A code typed but not yet left names what the person sees next: another stored row is
-  // shown (after the save question for the one shown) and nothing is deleted; a code not on
-  // file leaves nothing to delete.
-  if (code != strNum) {
-    (void)TakeTypedCode(code, false);
-    return;
-  }
-  if (ui::MessageDlg(kDeleteItemQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo) != ui::mrYes) return;
   platform::pvdb::TPvTable* table = Table();
   if (table == nullptr) return;
+  std::string code;
   TRecordDelete del{
+      .screen = this,
+      .read =
+          [&] {
+            code = CodeFromField();
+            if (code.empty()) {
+              ui::MessageDlg(kBlankCodeRefused, ui::mtError, ui::mbOK, ui::mrOk);
+              return false;
+            }
+            // A code typed but not yet left names what the person sees next: another stored
+            // row is shown (after the save question for the one shown) and nothing is deleted;
+            // a code not on file leaves nothing to delete.
+            if (code != strNum) {
+              (void)TakeTypedCode(code, false);
+              return false;
+            }
+            return ui::MessageDlg(kDeleteItemQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo) == ui::mrYes;
+          },
       .what = kStatusWhat,
       .locate = [&] { return LocateCode(code); },
       .conflict = [&] { return shown_.Conflict(*table, code, true); },

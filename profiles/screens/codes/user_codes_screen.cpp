@@ -23,7 +23,6 @@
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/shown_record.h"
 #include "profiles/screens/frame/store_run.h"
-#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -356,7 +355,6 @@ TSaveEnd TfrmUserCodes::SaveCode(bool answeredYes) {
 }
 
 bool TfrmUserCodes::WriteCode(const std::string& typed, const std::string& stored) {
-  if (!TypedFieldsTaken(*this)) return false;
   const std::string agency = host_calls::GetCurrentAgency();
   platform::pvdb::TPvTable& table = Codes();
   const size_t width = static_cast<size_t>(Kind().codeLength);
@@ -369,6 +367,7 @@ bool TfrmUserCodes::WriteCode(const std::string& typed, const std::string& store
   const std::string what(Kind().caption);
   const std::string refusal = RefusalText(what, "saved", "");
   TRecordSave save{
+      .screen = this,
       .what = what,
       // Located again under the locks: a code added, changed or deleted meanwhile is judged
       // on what is stored then.
@@ -408,24 +407,28 @@ bool TfrmUserCodes::WriteCode(const std::string& typed, const std::string& store
 }
 
 void TfrmUserCodes::Delete() {
-  if (!TypedFieldsTaken(*this)) return;
-  const std::string code = Trim(fldCode->Text());
+  std::string code;
   std::string stored;
-  if (code.empty() || TakeTypedCode(code, false, stored) != TSaveEnd::kSaved) return;
-  if (ui::MessageDlg("Delete current " + std::string(Kind().caption) + " item?", ui::mtConfirmation,
-                     ui::mbYesNoCancel, ui::mrNo) != ui::mrYes) {
-    return;
-  }
+  bool asked = false;  // the delete question answered Yes
   const std::string what(Kind().caption);
   // Located again after the question: the row as it is now is what a delete refuses over.
   TRecordDelete del{
+      .screen = this,
+      .read =
+          [&] {
+            code = Trim(fldCode->Text());
+            if (code.empty() || TakeTypedCode(code, false, stored) != TSaveEnd::kSaved) return false;
+            asked = ui::MessageDlg("Delete current " + std::string(Kind().caption) + " item?", ui::mtConfirmation,
+                                   ui::mbYesNoCancel, ui::mrNo) == ui::mrYes;
+            return asked;
+          },
       .what = what,
       .locate = [&] { return LocateCode(code, stored); },
       .conflict = [&] { return shown_.Conflict(Codes(), ShownKey(stored), true); },
       .database = Codes().DatabaseName(),
       .write = [&](TStoreRun& run) { return DeleteRowIn(run, Codes(), what); },
   };
-  if (!RunRecordDelete(del) && !stored.empty()) return;  // refused: the screen stays
+  if (!RunRecordDelete(del) && (!asked || !stored.empty())) return;  // refused: the screen stays
   ClearFields();
   fNewItem = true;
 }

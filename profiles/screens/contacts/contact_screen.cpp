@@ -13,7 +13,6 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/screen_parts.h"
-#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -323,17 +322,21 @@ bool TContactScreen::WriteContact(TStoreRun& run, bool onFile, bool isNew, std::
 }
 
 bool TContactScreen::Save() {
-  if (!TypedFieldsTaken(*this)) return false;
-  const std::string name = kind_.trimmedName ? Trim(fldName->Text()) : fldName->Text();
-  const std::string alpha = host_calls::vDoAlphaKey(name, 'P').substr(0, kAlphaCodeWidth);
-  const std::string changes = ChangeText();
+  std::string name, alpha, changes;
   // The keyword bracket is closed whatever happens below.
   std::optional<TContactKeywords> keywords;
-  if (kind_.keywords) keywords.emplace(ParentNum);
-
   if (!table_.Active()) SetFilter();
   const bool isNew = fldNum->Text() == kAutoContact;
   TRecordSave save{
+      .screen = this,
+      .read =
+          [&] {
+            name = kind_.trimmedName ? Trim(fldName->Text()) : fldName->Text();
+            alpha = host_calls::vDoAlphaKey(name, 'P').substr(0, kAlphaCodeWidth);
+            changes = ChangeText();
+            if (kind_.keywords) keywords.emplace(ParentNum);
+            return true;
+          },
       .what = "Contact",
       .locate = [&] { return !isNew && LocateCurrent(); },
       // Only the contact as shown is written: its row or record changed or deleted by another
@@ -370,11 +373,14 @@ bool TContactScreen::Save() {
 }
 
 void TContactScreen::btnDeleteClick() {
-  if (!TypedFieldsTaken(*this)) return;
-  if (ui::MessageDlg(kContactDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
   // The keyword bracket opens once the contact is found and is closed whatever happens.
   std::optional<TContactKeywords> keywords;
   TRecordDelete del{
+      .screen = this,
+      .read =
+          [&] {
+            return ui::MessageDlg(kContactDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) == ui::mrYes;
+          },
       .what = "Contact",
       .locate =
           [&] {

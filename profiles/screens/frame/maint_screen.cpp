@@ -23,7 +23,6 @@
 #include "profiles/screens/frame/screen_text.h"
 #include "profiles/screens/frame/shown_record.h"
 #include "profiles/screens/frame/store_run.h"
-#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -40,6 +39,12 @@ constexpr size_t kAddressOffset = 51;
 constexpr size_t kZipExtOffset = 122;
 constexpr size_t kNameOffset = 25;
 constexpr size_t kNameWidth = 25;
+
+// SameExtraField: a and b name one field: agency, code and key alike (keys are trimmed by
+// the main program, so padded and unpadded keys meet).
+bool SameExtraField(const TExtraField& a, const TExtraField& b) {
+  return Trim(a.agency) == Trim(b.agency) && a.code == b.code && Trim(a.key) == Trim(b.key);
+}
 
 }  // namespace
 
@@ -317,6 +322,8 @@ void TMaintScreen::LoadScreen() {
       LoadFields(Table());
       keptFields_ = std::move(fieldsRead_);
       fieldsRead_.clear();
+      fieldsWritten_.clear();  // what a save refused meanwhile wrote is nothing stored
+      KeepSavedFields();
       number_->SetText(Trim(Table().FieldByName(NumberColumn()).AsString()));
       fNewItem = false;
       strCurrent = number_->Text();
@@ -379,9 +386,9 @@ TMaintScreen::TSaveEnd TMaintScreen::TypedNumberNamesAnother() {
   if (!onFile && !locateRefused_) return TSaveEnd::kSaved;
   strLastNum.clear();
   if (!onFile) return TSaveEnd::kNotSaved;  // a refused record has already emptied the screen
-  NumberExit();
-  // The number exit stays on the record shown when its save failed or was cancelled.
-  return StoredNumber(strCurrent) == typed ? TSaveEnd::kTypedShown : TSaveEnd::kNotSaved;
+  // The typed-code step stays on the record shown when its save failed or was cancelled.
+  const TSaveEnd end = TakeNumber();
+  return end == TSaveEnd::kTypedShown && StoredNumber(strCurrent) == typed ? end : TSaveEnd::kNotSaved;
 }
 
 bool TMaintScreen::UnsavedBesidesNumber() {
@@ -396,78 +403,87 @@ bool TMaintScreen::UnsavedBesidesNumber() {
   return changed;
 }
 
-bool TMaintScreen::LeaveShownFor(const std::string& before, const std::string& typed) {
-  if (!btnSave->Enabled() || !UnsavedBesidesNumber()) return true;
-  // The record shown, under the number it was shown with, is what the question is about.
+TMaintScreen::TSaveEnd TMaintScreen::TakeTypedNumber(const std::string& before, const std::string& number, bool onFile,
+                                                     const std::function<bool()>& show) {
+  // Typed over a record shown (a stored number names another record, a new one the screen
+  // shown before), unsaved work on it is asked about.
+  const bool leaving = StoredNumber(before) != number && (onFile || !Trim(before).empty());
+  const bool unsaved = leaving && btnSave->Enabled() && UnsavedBesidesNumber();
   const std::string typedText = number_->Text();
-  auto showAgain = [&] {
-    strCurrent = before;
+  // putNumber: the number control shows text, the current number is current, with no load.
+  auto putNumber = [&](const std::string& current, const std::string& text) {
+    strCurrent = current;
+    const bool suppressed = fSupressLoad;
     fSupressLoad = true;
-    number_->SetText(Trim(before));
-    fSupressLoad = false;
+    number_->SetText(text);
+    fSupressLoad = suppressed;
     strLastNum = NormalisedNumber();
   };
-  showAgain();
-  int answer = ui::mrYes;
-  if (!savingAfterYes_) answer = ui::MessageDlg(k_.saveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-  if (answer == ui::mrCancel) return false;
-  if (answer == ui::mrYes && Save() != TSaveEnd::kSaved) return false;
-  fNeedToSave = false;
-  strLastNum = typed;
-  strCurrent = typed;
-  fSupressLoad = true;
-  number_->SetText(typedText);
-  fSupressLoad = false;
-  return true;
+  // The record shown, under the number it was shown with, is what the question is about.
+  if (unsaved) putNumber(before, Trim(before));
+  return TakeTypedCode({.namesAnother = true,
+                        .unsaved = unsaved,
+                        .answeredYes = savingAfterYes_,
+                        .question = k_.saveQuestion,
+                        .saveShown = [&] { return Save() == TSaveEnd::kSaved; },
+                        .showTyped =
+                            [&] {
+                              if (unsaved) {
+                                fNeedToSave = false;
+                                putNumber(number, typedText);
+                              }
+                              return show();
+                            }});
 }
 
-bool TMaintScreen::TakeTypedNumber() {
-  if (NormalisedNumber() == StoredNumber(strCurrent)) return false;
-  NumberExit();
+TMaintScreen::TSaveEnd TMaintScreen::TakeNumber() {
+  if (fSupressLoad) return TSaveEnd::kSaved;
+  const std::string number = NormalisedNumber();
+  if (number == strLastNum) {
+    // The number shown typed again is no change of the record shown.
+    if (number == StoredNumber(strCurrent)) number_->SetHasChanged(false);
+    return TSaveEnd::kSaved;
+  }
+  const std::string before = strCurrent;
+  strLastNum = number;
+  strCurrent = number;
+  const bool onFile = LocateCurrent();
+  if (!onFile && locateRefused_) {
+    // The screen has emptied itself; the same number typed again is refused again.
+    strLastNum.clear();
+    return TSaveEnd::kNotSaved;
+  }
+  return TakeTypedNumber(before, number, onFile, [&] { return ShowNumber(before, number, onFile); });
+}
+
+bool TMaintScreen::ShowNumber(const std::string& before, const std::string& number, bool onFile) {
+  if (onFile) {
+    // A save of the record left may have let time pass: the record is located again.
+    if (!LocateCurrent()) return false;
+    LoadScreen();
+    return true;
+  }
+  if (TakeUnknownNumber(before)) return true;
+  // A number not on file empties the screen for a new record.
+  const bool wasNew = fNewItem;
+  const std::string typed = number_->Text();
+  ShowsNewRecord(number);
+  fSupressLoad = true;
+  ClearField();
+  strLastNum = number;  // a ClearField that empties it must not let leaving again wipe the entries
+  fNewItem = true;
+  ApplyRights(TRightsFor::kNotOnFile);
+  number_->SetText(typed);
+  fSupressLoad = false;
+  // The emptied screen is where the new record starts, as after Create New: nothing on it is
+  // an edit yet.
+  ClearModifiedFlag();
+  FocusIfPossible(wasNew ? static_cast<ui::TWinControl*>(name_) : number_);
   return true;
 }
 
 void TMaintScreen::NumberExit() {
-  RunGuarded("NumberExit", [&] {
-    if (fSupressLoad) return;
-    const std::string number = NormalisedNumber();
-    if (number == strLastNum) {
-      // The number shown typed again is no change of the record shown.
-      if (number == StoredNumber(strCurrent)) number_->SetHasChanged(false);
-      return;
-    }
-    const std::string before = strCurrent;
-    strLastNum = number;
-    strCurrent = number;
-    if (LocateCurrent()) {
-      if (StoredNumber(before) != number && (!LeaveShownFor(before, number) || !LocateCurrent())) return;
-      LoadScreen();
-      return;
-    }
-    if (locateRefused_) {
-      // The screen has emptied itself; the same number typed again is refused again.
-      strLastNum.clear();
-      return;
-    }
-    // A number not on file empties the screen for a new record: unsaved work on the record
-    // shown is asked about first.
-    if (StoredNumber(before) != number && !Trim(before).empty() && !LeaveShownFor(before, number)) return;
-    if (TakeUnknownNumber(before)) return;
-    const bool wasNew = fNewItem;
-    const std::string typed = number_->Text();
-    ShowsNewRecord(number);
-    fSupressLoad = true;
-    ClearField();
-    strLastNum = number;  // a ClearField that empties it must not let leaving again wipe the entries
-    fNewItem = true;
-    ApplyRights(TRightsFor::kNotOnFile);
-    number_->SetText(typed);
-    fSupressLoad = false;
-    // The emptied screen is where the new record starts, as after Create New: nothing on it is
-    // an edit yet.
-    ClearModifiedFlag();
-    FocusIfPossible(wasNew ? static_cast<ui::TWinControl*>(name_) : number_);
-  });
+  RunGuarded("NumberExit", [&] { (void)TakeNumber(); });
 }
 
 void TMaintScreen::FormShow() {
@@ -582,13 +598,21 @@ void TMaintScreen::btnDeleteClick() {
       ShowNotAuthorized(k_.deleteRefused);
       return;
     }
-    if (!TypedFieldsTaken(*this)) return;
-    // A number typed but not yet taken: take it first, as leaving the field would.
-    if (TakeTypedNumber()) return;
-    if (ui::MessageDlg(k_.deleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
-    if (k_.deleteNeedsPassword && host_calls::Calls().fCheckPassword(1) != 1) return;
-    const std::string key = KeyNumber(number_->Text());
+    std::string key;
     TRecordDelete del{
+        .screen = this,
+        .read =
+            [&] {
+              // A number typed but not yet taken: take it first, as leaving the field would.
+              if (NormalisedNumber() != StoredNumber(strCurrent)) {
+                NumberExit();
+                return false;
+              }
+              if (ui::MessageDlg(k_.deleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return false;
+              if (k_.deleteNeedsPassword && host_calls::Calls().fCheckPassword(1) != 1) return false;
+              key = KeyNumber(number_->Text());
+              return true;
+            },
         .what = k_.historyTitle,
         .locate = [&] { return LocateCurrent(); },
         // Only the record as shown is deleted: its row, "ap" record or extra fields changed by
@@ -637,30 +661,37 @@ TMaintScreen::TSaveEnd TMaintScreen::Save() {
   constexpr TSaveEnd kNotSaved = TSaveEnd::kNotSaved;
   ui::ProcessMessages();
   if (!apFile_.IsOpen()) return kNotSaved;  // Save is off; a save question's Yes writes nothing either
-  // No field is read before each has taken what was typed in it.
-  if (!TypedFieldsTaken(*this)) return kNotSaved;
-  const std::string padded = NormalisedNumber();
-  if (Trim(padded).empty()) {
-    ui::ShowMessage(k_.noNumber);
-    return kNotSaved;
-  }
-  // Save acts on the number shown: a number typed and not yet left that names another
-  // record on file is taken first, as leaving the field would; the screen then shows that
-  // record and nothing is written over it. A number not on file is saved with the fields shown.
-  if (const TSaveEnd typed = TypedNumberNamesAnother(); typed != TSaveEnd::kSaved) return typed;
-  if (!ValidateForSave()) return kNotSaved;
-  strCurrent = padded;
-  strLastNum = strCurrent;
-  fNewItem = false;
-
-  const std::string alpha = AlphaForSave();
-  const std::string key = KeyNumber(padded);
-  const std::string agency = host_calls::GetCurrentAgency();
-
+  TSaveEnd end = kNotSaved;
+  std::string padded, alpha, key, agency;
   // The audit record tells what this save changed; it is written once the whole save is stored.
   std::string auditText;
   bool refused = false;
   TRecordSave save{
+      .screen = this,
+      .read =
+          [&] {
+            padded = NormalisedNumber();
+            if (Trim(padded).empty()) {
+              ui::ShowMessage(k_.noNumber);
+              return false;
+            }
+            // Save acts on the number shown: a number typed and not yet left that names another
+            // record on file is taken first, as leaving the field would; the screen then shows
+            // that record and nothing is written over it. A number not on file is saved with the
+            // fields shown.
+            if (const TSaveEnd typed = TypedNumberNamesAnother(); typed != TSaveEnd::kSaved) {
+              end = typed;
+              return false;
+            }
+            if (!ValidateForSave()) return false;
+            strCurrent = padded;
+            strLastNum = strCurrent;
+            fNewItem = false;
+            alpha = AlphaForSave();
+            key = KeyNumber(padded);
+            agency = host_calls::GetCurrentAgency();
+            return true;
+          },
       .what = k_.historyTitle,
       .locate =
           [&] {
@@ -702,7 +733,7 @@ TMaintScreen::TSaveEnd TMaintScreen::Save() {
             Saved();
           },
   };
-  return RunRecordSave(save) ? TSaveEnd::kSaved : kNotSaved;
+  return RunRecordSave(save) ? TSaveEnd::kSaved : end;
 }
 
 bool TMaintScreen::WriteSave(TStoreRun& run, bool onFile, const std::string& alpha, const std::string& key,
@@ -745,6 +776,8 @@ bool TMaintScreen::WriteSave(TStoreRun& run, bool onFile, const std::string& alp
   }
   // The extra fields are the run's deferred writes: one that fails is the run's refusal.
   fieldsWritten_.clear();
+  fieldsDeclared_ = SavedExtraFields(StoredNumber(padded));
+  undeclaredField_.clear();
   run_ = &run;
   try {
     StoreExtraFields();
@@ -753,7 +786,24 @@ bool TMaintScreen::WriteSave(TStoreRun& run, bool onFile, const std::string& alp
     throw;
   }
   run_ = nullptr;
+  if (!undeclaredField_.empty()) {
+    // A field the frame does not keep could be written over another workstation's change
+    // unseen: the screen's list is at fault, and nothing of the save is kept.
+    host_calls::LogError(ClassName() + " writes the extra field " + undeclaredField_ + " it does not list",
+                         kExportErrorCode);
+    RefuseWrite(RefusalText(k_.historyTitle, "saved", "the extra field " + undeclaredField_ + " is not kept by its screen"));
+    return false;
+  }
   return true;
+}
+
+std::vector<TExtraField> TMaintScreen::ExtraFieldsUnder(std::initializer_list<std::string_view> codes,
+                                                        std::string_view key, std::string agency) {
+  if (agency.empty()) agency = host_calls::GetChainAgy();
+  std::vector<TExtraField> fields;
+  fields.reserve(codes.size());
+  for (std::string_view code : codes) fields.push_back({agency, std::string(code), std::string(key), ""});
+  return fields;
 }
 
 bool TMaintScreen::PutExtraField(std::string_view fieldCode, std::string_view value, std::string_view key,
@@ -765,8 +815,18 @@ bool TMaintScreen::PutExtraField(std::string_view fieldCode, std::string_view va
     alone.Keep();
     return stored;
   }
+  TExtraField field{host_calls::GetChainAgy(), std::string(fieldCode), std::string(key), std::string(value)};
+  // A field written under the context's key (an empty one) is the listed field of its code.
+  const bool listed = std::any_of(fieldsDeclared_.begin(), fieldsDeclared_.end(), [&](const TExtraField& d) {
+    return Trim(d.agency) == Trim(field.agency) && d.code == field.code &&
+           (Trim(field.key).empty() || Trim(d.key) == Trim(field.key));
+  });
+  if (!listed) {
+    if (undeclaredField_.empty()) undeclaredField_ = field.code;
+    return false;
+  }
   if (!PutExtraFieldIn(*run_, fieldCode, type, value, key, how)) return false;
-  fieldsWritten_.push_back({host_calls::GetChainAgy(), std::string(fieldCode), std::string(key), std::string(value)});
+  fieldsWritten_.push_back(std::move(field));
   return true;
 }
 
@@ -793,18 +853,31 @@ void TMaintScreen::KeepShownStores() {
     shownAp_.Forget();
   }
   // The fields as the save wrote them; the others as they were checked before it.
-  for (const TExtraField& written : fieldsWritten_) {
-    auto same = [&](const TExtraField& f) {
-      return f.agency == written.agency && f.code == written.code && f.key == written.key;
-    };
-    const auto kept = std::find_if(keptFields_.begin(), keptFields_.end(), same);
-    if (kept == keptFields_.end()) {
-      keptFields_.push_back(written);
+  KeepSavedFields();
+  fieldsWritten_.clear();
+}
+
+void TMaintScreen::KeepSavedFields() {
+  for (TExtraField field : SavedExtraFields(StoredNumber(strCurrent))) {
+    // Written under the context's key or its own: the listed field of its code.
+    const auto written = std::find_if(fieldsWritten_.begin(), fieldsWritten_.end(), [&](const TExtraField& w) {
+      return Trim(w.agency) == Trim(field.agency) && w.code == field.code;
+    });
+    const auto kept = std::find_if(keptFields_.begin(), keptFields_.end(),
+                                   [&](const TExtraField& k) { return SameExtraField(k, field); });
+    if (written != fieldsWritten_.end()) {
+      field.value = written->value;
+    } else if (kept != keptFields_.end()) {
+      continue;
     } else {
-      kept->value = written.value;
+      field.value = profiles::ReadExtraField(field);
+    }
+    if (kept == keptFields_.end()) {
+      keptFields_.push_back(std::move(field));
+    } else {
+      kept->value = field.value;
     }
   }
-  fieldsWritten_.clear();
 }
 
 std::string TMaintScreen::ShownConflict(bool onFile) {

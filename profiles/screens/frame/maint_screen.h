@@ -19,7 +19,8 @@
 //      the code sets is where the walk's "changed since entered" starts), WriteColumns (row
 //      from the controls), FillApFields (the screen's "ap" fields after the alpha code; an
 //      address through PutApAddress), StoreExtraFields (each field through PutExtraField; a
-//      field LoadFields reads goes through ReadExtraField), and, when needed, ValidateForSave
+//      field LoadFields reads goes through ReadExtraField) with SavedExtraFields (the list of
+//      the fields it writes, which the frame keeps as loaded), and, when needed, ValidateForSave
 //      (refuse a save before anything is written); a screen with more to do at show, Create
 //      New, a save or a typed number not on file overrides Shown, NewItemStarted, Saved or
 //      TakeUnknownNumber.
@@ -156,6 +157,8 @@ struct TAddressControls {
 
 class TMaintScreen : public platform::ui::TForm {
 public:
+  using TSaveEnd = profiles::TSaveEnd;  // the code field here is the number control
+
   TMaintScreen(platform::ui::TComponent* owner, const TMaintScreenConstants& constants);
   ~TMaintScreen() override;
   std::string ClassName() const override { return "TMaintScreen"; }
@@ -357,6 +360,19 @@ protected:
   // with a one-blank type); its value is kept with the record, so that a save or delete over
   // another workstation's change of it is refused.
   std::string ReadExtraField(std::string_view fieldCode, std::string_view key);
+  // SavedExtraFields: every extra field a save of the record numbered number (in its stored
+  // form) writes, the screen's one list of them: each field's context agency, code and key
+  // (no value). The frame keeps their values as loaded and as saved, and refuses a save or
+  // delete over another workstation's change of one, whether the screen shows it or not; a
+  // save that writes a field not on the list is refused as the screen's fault.
+  virtual std::vector<TExtraField> SavedExtraFields(const std::string& number) const {
+    (void)number;
+    return {};
+  }
+  // ExtraFieldsUnder: the fields of codes under key within agency ("": the context agency
+  // of now), as SavedExtraFields lists them.
+  static std::vector<TExtraField> ExtraFieldsUnder(std::initializer_list<std::string_view> codes,
+                                                   std::string_view key, std::string agency = {});
   // PutExtraField: an extra field written by StoreExtraFields, as part of the save: a field
   // the main program does not store fails the save, which then keeps nothing. False when not
   // stored (the frame tells the person).
@@ -365,25 +381,32 @@ protected:
   // UnsavedBesidesNumber: unsaved work on the record shown, the number control's own change
   // left out.
   virtual bool UnsavedBesidesNumber();
-  // LeaveShownFor: the number exit leaves the record shown under before for the number typed
-  // (stored or not): with unsaved work on the shown one the save question is asked (the answer
-  // already given when a Yes is saving), Yes saving it under its own number; false when the
-  // screen stays on it (Cancel, or a save that failed), the number control showing before again.
-  bool LeaveShownFor(const std::string& before, const std::string& typed);
+  // TakeTypedNumber: the record screens' typed-code step (TakeTypedCode) for number, typed in
+  // the number control over the record shown under before (onFile: number's record is stored,
+  // and located): with unsaved work on the shown one the save question is asked while the
+  // number control shows before again (the answer already given when a Yes is saving), Yes
+  // saving it under its own number; then show puts up what number names (its record, or an
+  // empty screen for a new one) and answers false when it could not. kTypedShown when the
+  // screen now shows it; kNotSaved when it stays on the record shown (Cancel, a save that
+  // failed) or show failed.
+  TSaveEnd TakeTypedNumber(const std::string& before, const std::string& number, bool onFile,
+                           const std::function<bool()>& show);
 
 private:
-  using TSaveEnd = profiles::TSaveEnd;  // the code field here is the number control
   TSaveEnd Save();
   // SaveShown: Save run as the Save button's handler; kNotSaved also when it raised (shown).
   TSaveEnd SaveShown();
   // NormalisedNumber: the number control's text in the stored form (StoredNumber).
   std::string NormalisedNumber() const;
-  // TakeTypedNumber: when the number control holds another number than the current one,
-  // runs the number exit on it and answers true (the caller stops: the screen now shows
-  // what that number names, or asked about the unsaved work).
-  bool TakeTypedNumber();
+  // TakeNumber: the number exit's steps on the number control's text: kSaved when there is
+  // nothing to take (the number shown, loads suppressed); otherwise TakeTypedNumber's answer
+  // (kNotSaved also for a record the screen refuses, which has emptied it).
+  TSaveEnd TakeNumber();
+  // ShowNumber: the screen on number, typed over the record shown under before: its record
+  // loaded (onFile), else emptied for a new record under it; false when the record is gone.
+  bool ShowNumber(const std::string& before, const std::string& number, bool onFile);
   // TypedNumberNamesAnother: when the number control holds another number than the current
-  // one and that number is on file (or refused), runs the number exit on it and answers
+  // one and that number is on file (or refused), takes it (TakeNumber) and answers
   // kTypedShown when the screen now shows that record, kNotSaved when it does not; kSaved
   // when there is no such number (the save goes on).
   TSaveEnd TypedNumberNamesAnother();
@@ -395,6 +418,10 @@ private:
   // KeepShownStores: the "ap" record and the extra fields of the number shown kept as now
   // stored (after a save).
   void KeepShownStores();
+  // KeepSavedFields: every field SavedExtraFields lists for the number shown kept, its value
+  // the one the save running wrote, else the one stored now (a field kept already keeps its
+  // value unless written).
+  void KeepSavedFields();
   // ForgetShown: nothing stored is shown.
   void ForgetShown();
   // ShownApKey: the "ap" key of the number shown.
@@ -431,6 +458,8 @@ private:
   std::vector<TExtraField> keptFields_;
   std::vector<TExtraField> fieldsRead_;     // read by the LoadFields running
   std::vector<TExtraField> fieldsWritten_;  // written by the save running
+  std::vector<TExtraField> fieldsDeclared_;  // SavedExtraFields of the save running
+  std::string undeclaredField_;             // a field the save running wrote off that list
   TStoreRun* run_ = nullptr;               // the save running StoreExtraFields
 };
 

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/host/extra_fields.h"
 #include "platform/host/host.h"
 #include "platform/ui/numeric_edit.h"
 #include "platform/ui/user_input.h"
@@ -92,10 +94,17 @@ private:
   void FillApFields(TApImage& image) override { PutApField(image, 25, 25, edtName->Text()); }
   void StoreExtraFields() override {
     if (failExtraFields) throw std::runtime_error("the extra fields could not be stored");
+    if (writePhone) (void)PutExtraField("0050070", "3125550100", KeyNumber(apDpt->Text()));
+  }
+  std::vector<TExtraField> SavedExtraFields(const std::string& number) const override {
+    if (!listPhone) return {};
+    return ExtraFieldsUnder({"0050070"}, KeyNumber(number));
   }
 
 public:
   bool failExtraFields = false;
+  bool writePhone = false;  // the save writes the phone's extra field
+  bool listPhone = false;   // the screen lists it among the fields its save writes
 };
 
 class MaintScreenTest : public testing::ScreenTest {
@@ -106,9 +115,11 @@ protected:
     ASSERT_TRUE(profiles::host_calls::BindHostCalls()) << profiles::host_calls::BindError();
   }
   // Run: the fixture screen on a number, as an export shows it.
-  void Run(const std::string& number, bool failExtraFields = false) {
+  void Run(const std::string& number, bool failExtraFields = false, bool writePhone = false, bool listPhone = false) {
     TfrmFixture screen(nullptr);
     screen.failExtraFields = failExtraFields;
+    screen.writePhone = writePhone;
+    screen.listPhone = listPhone;
     screen.strCurrent = number;
     screen.LoadScreen();
     screen.ShowModal();
@@ -250,6 +261,35 @@ TEST_F(MaintScreenTest, ANewNumberAnotherWorkstationAddedIsNeverWrittenOver) {
   ASSERT_EQ(trail.size(), 1u);
   EXPECT_EQ(trail[0].action, 8);
   EXPECT_EQ(host::ReadErrorLog(), std::vector<std::string>{std::string("76: ") + kRefusal});
+}
+
+// A save that writes an extra field its screen does not list among those it writes (which
+// the frame keeps as loaded, to find another program's change of them) is refused as the
+// screen's fault, logged, and stores nothing; listed, the same field is stored.
+TEST_F(MaintScreenTest, AnExtraFieldTheScreenDoesNotListIsNeverWritten) {
+  constexpr const char* kRefusal = "Department was not saved: the extra field 0050070 is not kept by its screen";
+  const auto save = [](TForm& f) {
+    UserType(f, "edtName", "Private Lines");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "edtName"), "Private Lines");
+    UserClick(f, "btnExit");
+  };
+  const std::optional<std::string> before = host::GetExtraField("0050070", "1");
+  script_.ExpectForm("Fixture Maintenance", save);
+  script_.ExpectBox(kRefusal, ui::mrOk);
+  script_.ExpectBox("You have changed this Department. Do you want to save changes?", ui::mrNo);
+  Run("01", false, true, false);
+  EXPECT_EQ(host::GetExtraField("0050070", "1"), before);
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  const auto errors = host::ReadErrorLog();
+  ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
+  EXPECT_EQ(errors[0], "76: TMaintScreen writes the extra field 0050070 it does not list");
+  EXPECT_EQ(errors[1], std::string("76: ") + kRefusal);
+
+  script_.ExpectForm("Fixture Maintenance", save);
+  Run("01", false, true, true);
+  EXPECT_EQ(host::GetExtraField("0050070", "1"), "3125550100");
+  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
 }
 
 // What the agency and vendor saves trace: the agency's ZIP split, the vendor's "ap" write.

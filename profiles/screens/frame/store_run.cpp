@@ -17,6 +17,7 @@
 #include "profiles/core/save_locks.h"
 #include "profiles/screens/frame/screen_record_file.h"
 #include "profiles/screens/frame/shown_record.h"
+#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -431,11 +432,19 @@ bool LocksDeclared(const std::string& database, const std::vector<int16_t>& reco
   return !Refused("its screen names no store to write", what, {}, verb);
 }
 
+// FieldsRead: every field of screen typed into has taken its text, then the screen has read
+// what they took; false when a field refused its text or read stopped the run.
+bool FieldsRead(platform::ui::TForm* screen, const std::function<bool()>& read) {
+  if (screen != nullptr && !TypedFieldsTaken(*screen)) return false;
+  return !read || read();
+}
+
 }  // namespace
 
 void SetRunHook(void (*hook)(int moment)) { runHook = hook; }
 
 bool RunRecordSave(const TRecordSave& save) {
+  if (!FieldsRead(save.screen, save.read)) return false;
   if (!LocksDeclared(save.database, save.recordFiles, save.noLocks, save.what, "saved")) return false;
   const bool shown = save.locate();
   if (save.allowed && !save.allowed(shown)) return false;
@@ -464,6 +473,7 @@ bool RunRecordSave(const TRecordSave& save) {
 }
 
 bool RunRecordDelete(const TRecordDelete& del) {
+  if (!FieldsRead(del.screen, del.read)) return false;
   if (!LocksDeclared(del.database, del.recordFiles, del.noLocks, del.what, "deleted")) return false;
   if (!del.locate()) return false;
   bool deleted = false;

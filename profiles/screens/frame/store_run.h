@@ -15,7 +15,10 @@
 //                    .done = [&] { KeepShown(); ClearModifiedFlag(); }};
 //   if (!RunRecordSave(save)) return;   // refused or failed: told, nothing stored
 //
-// The order is the same on every screen: locate the record shown, the rights, the write locks
+// The order is the same on every screen: every field typed into takes its text by its own
+// rule (a refusal keeps the text and stores nothing), the screen's reading of what they took
+// (its typed-code step, its questions, the values the other parts use), locate the record
+// shown, the rights, the write locks
 // of the table database and the record files (TSaveLocks: every wait falls before the first
 // write; a run that names none says why in noLocks), the refusals (a record another workstation changed, deleted or added since it was
 // shown), every write (row, record files, extra fields, follow-on writes) each with its undo,
@@ -34,6 +37,10 @@
 #include <vector>
 
 #include "platform/pvdb/table.h"
+
+namespace platform::ui {
+class TForm;
+}
 
 namespace profiles {
 
@@ -178,6 +185,13 @@ enum class TExtraFieldPut { kDictionary, kWrapper };
 
 // TRecordSave: one screen's save in its parts; RunRecordSave runs them in the one order.
 struct TRecordSave {
+  // screen: the form whose typed fields take their text first, whichever key or button
+  // started the save (TypedFieldsTaken; a refusal ends the run, nothing stored); nullptr: a
+  // run that reads no field a person types. read: the screen's steps on what they took,
+  // before anything is located (the typed-code step, its questions, its reading of the fields
+  // into what the other parts use); false ends the run (the person told by the screen).
+  platform::ui::TForm* screen = nullptr;
+  std::function<bool()> read = {};
   // what: the record's kind as refusals name it ("Bank" was not saved: ...); refusal, when
   // given, is what a refusal starts with instead.
   std::string_view what = {};
@@ -219,6 +233,8 @@ void SetRunHook(void (*hook)(int moment));
 
 // TRecordDelete: one screen's delete in its parts, as TRecordSave's ("<what> was not deleted").
 struct TRecordDelete {
+  platform::ui::TForm* screen = nullptr;  // the typed fields taken first, as TRecordSave's
+  std::function<bool()> read = {};        // then the screen's steps (the typed code, the questions)
   std::string_view what = {};
   std::string_view refusal = {};
   std::function<bool()> locate = {};  // true when the record is on file

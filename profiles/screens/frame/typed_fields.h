@@ -1,12 +1,12 @@
 // File: profiles/screens/frame/typed_fields.h
 // The step every save and delete of a record screen begins with, whichever key or button
 // started it: each field typed into takes its text by its own rule before anything reads it.
+// The frame's one save and delete run it first (store_run.h: TRecordSave::screen), before the
+// screen's own reading of its fields:
 //
-//   bool TfrmBank::Save() {
-//     if (!TypedFieldsTaken(*this)) return false;   // told; the fields keep what was typed
-//     ...
+//   TRecordSave save{.screen = this, .read = [&] { name = edtName->Text(); return true; }, ...};
 //
-// Callers: the record screens, on the user-interface thread.
+// Callers: RunRecordSave and RunRecordDelete, on the user-interface thread.
 #pragma once
 
 #include "platform/ui/forms.h"

@@ -406,6 +406,16 @@ void TfrmAgyPro::RestoreChain() {
 
 TfrmAgyPro::~TfrmAgyPro() { RestoreChain(); }
 
+std::vector<TExtraField> TfrmAgyPro::SavedExtraFields(const std::string& number) const {
+  // Written within the saved agency itself (the context agency while they are written).
+  const std::string code = Trim(number);
+  return ExtraFieldsUnder({"0040408", "0040077", "0040134", "0040081", "0040130", "0040083", "0041171", "0041031",
+                           "0040446", "0041021", "0040132", "0040133", "0040450", "0040458", "0040454", "0040444",
+                           "0041186", "0040438", "0040434", "0040436", "0040440", "0040424", "0041044", "0041084",
+                           "0041124", "0040079", "0040082", "0040871", "0041161"},
+                          host_calls::LeftPad(code, kKeyNumberWidth), code);
+}
+
 void TfrmAgyPro::StoreExtraFields() {
   const auto& calls = host_calls::Calls();
   const std::string code = Trim(apAgy->Text());

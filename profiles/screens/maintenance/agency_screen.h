@@ -108,6 +108,7 @@ private:
   void BeforeApWrite() override;
   void SaveUndone() override { RestoreChain(); }
   void StoreExtraFields() override;
+  std::vector<TExtraField> SavedExtraFields(const std::string& number) const override;
   // RestoreChain: the context agency the save found, back once the saved agency's fields are
   // written (or the screen goes).
   void RestoreChain();

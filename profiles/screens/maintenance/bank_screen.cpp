@@ -142,6 +142,10 @@ void TfrmBank::FillApFields(TApImage& image) {
   PutApAddress(image, edtAddr1->Text(), edtAddr2->Text(), edtCity->Text(), cbState->Text(), edtZip->Text());
 }
 
+std::vector<TExtraField> TfrmBank::SavedExtraFields(const std::string& number) const {
+  return ExtraFieldsUnder({kNextCheckField}, KeyNumber(number));
+}
+
 void TfrmBank::StoreExtraFields() {
   const auto& calls = host_calls::Calls();
   const std::string value = host_calls::LeftPadZero(std::to_string(edtNextChk->IntValue() - 1), 5);

@@ -57,6 +57,7 @@ private:
   void WriteColumns(platform::pvdb::TPvTable& table, const std::string& alpha) override;
   void FillApFields(TApImage& image) override;
   void StoreExtraFields() override;
+  std::vector<TExtraField> SavedExtraFields(const std::string& number) const override;
 };
 
 }  // namespace profiles

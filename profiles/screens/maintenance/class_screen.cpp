@@ -142,6 +142,10 @@ void TfrmClsMaint::FillApFields(TApImage& image) {
   PutApNoAddress(image);
 }
 
+std::vector<TExtraField> TfrmClsMaint::SavedExtraFields(const std::string& number) const {
+  return ExtraFieldsUnder({kClsAlphaField, kClsTypeField, kClsRiskTypeField}, KeyNumber(number));
+}
+
 void TfrmClsMaint::StoreExtraFields() {
   const std::string key = KeyNumber(apCls->Text());
   host_calls::Calls().OpenDBFiles2();

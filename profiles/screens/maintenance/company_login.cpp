@@ -11,7 +11,6 @@
 #include "profiles/core/host_calls.h"
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/store_run.h"
-#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -199,11 +198,11 @@ void TfrmAddLogin::btnOkayClick() {
 }
 
 bool TfrmAddLogin::fSave(std::string_view oper, std::string_view userId, std::string_view password) {
-  if (!TypedFieldsTaken(*this)) return false;
   platform::pvdb::TPvTable& table = Logins();
   if (!table.Active() && !PVTableOpen(table, kLoginTableName)) return false;
   const std::string key = OperKey(oper);
   TRecordSave save{
+      .screen = this,
       .what = "Login",
       .locate = [&] { return LocateLogin(oper); },
       // Only the login as filled in is written: one changed, deleted or added by another
@@ -243,18 +242,24 @@ bool TfrmAddLogin::fSave(std::string_view oper, std::string_view userId, std::st
 
 void TfrmAddLogin::btnDeleteClick() {
   RunGuarded("btnDeleteClick", [&] {
-    if (!TypedFieldsTaken(*this)) return;
-    // An operator typed but not yet left: its login is filled in first; the person deletes what
-    // they see.
-    if (!Trim(apPrd->Text()).empty() && OperKey(apPrd->Text()) != shownOper_) {
-      apPrdExit();
-      return;
-    }
-    if (ui::MessageDlg("Delete this item?", ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
     platform::pvdb::TPvTable& table = Logins();
-    if (!table.Active()) return;
-    const std::string key = OperKey(apPrd->Text());
+    std::string key;
     TRecordDelete del{
+        .screen = this,
+        .read =
+            [&] {
+              // An operator typed but not yet left: its login is filled in first; the person
+              // deletes what they see.
+              if (!Trim(apPrd->Text()).empty() && OperKey(apPrd->Text()) != shownOper_) {
+                apPrdExit();
+                return false;
+              }
+              if (ui::MessageDlg("Delete this item?", ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) {
+                return false;
+              }
+              key = OperKey(apPrd->Text());
+              return table.Active();
+            },
         .what = "Login",
         .locate = [&] { return LocateLogin(apPrd->Text()); },
         .conflict = [&] { return shown_.Conflict(table, key, true); },

@@ -670,6 +670,13 @@ void TfrmCmpPro::FillApFields(TApImage& image) {
                edtAcctZip->Text());
 }
 
+std::vector<TExtraField> TfrmCmpPro::SavedExtraFields(const std::string& number) const {
+  // Written under the context company (an empty key), which the save sets to the company.
+  return ExtraFieldsUnder({"0030231", "0030235", "0030545", "0030247", "0030314", "0030344", "0030308", "0030306",
+                           "0030334", "0030367", "0030336", "0030350", "0030238", "0030236", "0030237", "0030312"},
+                          Trim(number));
+}
+
 void TfrmCmpPro::StoreExtraFields() {
   std::string commission = edtAgyCom->Text();
   if (!commission.empty() && commission.back() == '%') commission.pop_back();

@@ -169,6 +169,7 @@ private:
   void WriteColumns(platform::pvdb::TPvTable& table, const std::string& alpha) override;
   void FillApFields(TApImage& image) override;
   void StoreExtraFields() override;
+  std::vector<TExtraField> SavedExtraFields(const std::string& number) const override;
   void Shown() override;
   void NewItemStarted() override;
   // The older design's departures from the pattern: a company is found by its row alone;

@@ -134,6 +134,10 @@ void TfrmDept::FillApFields(TApImage& image) {
   PutApAddress(image, edtAddr1->Text(), edtAddr2->Text(), edtCity->Text(), cbState->Text(), edtZip->Text());
 }
 
+std::vector<TExtraField> TfrmDept::SavedExtraFields(const std::string& number) const {
+  return ExtraFieldsUnder({kDeptPhoneField, kDeptFaxField}, Trim(number));
+}
+
 void TfrmDept::StoreExtraFields() {
   const std::string key = Trim(StoredNumber(apDpt->Text()));
   host_calls::Calls().OpenDBFiles2();

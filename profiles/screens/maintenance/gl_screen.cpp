@@ -237,6 +237,12 @@ void TfrmGLMaint::FillApFields(TApImage& image) {
   PutApNoAddress(image);
 }
 
+std::vector<TExtraField> TfrmGLMaint::SavedExtraFields(const std::string& number) const {
+  return ExtraFieldsUnder(
+      {kGLAlphaField, kGLTypeField, kGLSubTypeField, kGLSubAcctField, kGLInquiryField, kGLSubtotalField},
+      KeyNumber(number));
+}
+
 void TfrmGLMaint::StoreExtraFields() {
   const Classification chosen = Chosen();
   const std::string subAcct = chosen.subAcct.empty() || chosen.subAcct == kNoSubAccounts

@@ -59,6 +59,7 @@ private:
   void WriteColumns(platform::pvdb::TPvTable& table, const std::string& alpha) override;
   void FillApFields(TApImage& image) override;
   void StoreExtraFields() override;
+  std::vector<TExtraField> SavedExtraFields(const std::string& number) const override;
   void LockClassification(bool locked);
 
   // The classification a save writes: the lists' values, or, for a stored row whose type

@@ -20,7 +20,6 @@
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/screen_text.h"
 #include "profiles/screens/frame/store_run.h"
-#include "profiles/screens/frame/typed_fields.h"
 
 namespace profiles {
 
@@ -298,15 +297,21 @@ bool TfrmPremFin::ReplaceTiers(TStoreRun& run, const std::string& company, const
 }
 
 bool TfrmPremFin::SaveRates() {
-  if (!TypedFieldsTaken(*this)) return false;
   platform::pvdb::TPvTable* t = DataFiles == nullptr ? nullptr : &DataFiles->pvtRateTbl;
-  const std::vector<TRateTier> tiers = Tiers();
-  const bool asDefaults = chkDefaults->Checked();
+  std::vector<TRateTier> tiers;
+  bool asDefaults = false;
   try {
     if (t == nullptr || !tableOpen_ || !t->Active()) throw std::runtime_error("the rate table is not open");
     // The old tiers are deleted only together with the new ones' posting, under the table's
     // lock, and only when they are still the tiers shown.
     TRecordSave save{
+        .screen = this,
+        .read =
+            [&] {
+              tiers = Tiers();
+              asDefaults = chkDefaults->Checked();
+              return true;
+            },
         .what = kPremFinWhat,
         .locate = [&] { return !StoredTiers().empty(); },
         .conflict =

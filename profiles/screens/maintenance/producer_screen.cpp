@@ -250,29 +250,27 @@ void TfrmPrdProfile::apPrdExit() {
     fSupressLoad = true;
     strLastNum = number;
     strPrd = number;
-    if (LocateCurrent()) {
-      if (StoredNumber(before) != number && (!LeaveShownFor(before, number) || !LocateCurrent())) {
-        fSupressLoad = false;
-        return;
+    const bool onFile = LocateCurrent();
+    // Unsaved work on the producer shown is asked about before another one shows or the
+    // screen empties.
+    (void)TakeTypedNumber(before, number, onFile, [&] {
+      if (onFile) {
+        if (!LocateCurrent()) return false;
+        LoadScreen();
+      } else {
+        const std::string typed = apPrd->Text();
+        const bool wasNew = fNewItem;
+        ClearField();
+        fNewItem = true;
+        ShowsNewRecord(number);
+        ApplyRights(TRightsFor::kNotOnFile);
+        apPrd->SetText(typed);
+        FocusIfPossible(wasNew ? static_cast<ui::TWinControl*>(edtPrdName) : apPrd);
       }
-      LoadScreen();
-    } else {
-      // Unsaved work on the producer shown is asked about before the screen empties.
-      if (StoredNumber(before) != number && !Trim(before).empty() && !LeaveShownFor(before, number)) {
-        fSupressLoad = false;
-        return;
-      }
-      const std::string typed = apPrd->Text();
-      const bool wasNew = fNewItem;
-      ClearField();
-      fNewItem = true;
-      ShowsNewRecord(number);
-      ApplyRights(TRightsFor::kNotOnFile);
-      apPrd->SetText(typed);
-      FocusIfPossible(wasNew ? static_cast<ui::TWinControl*>(edtPrdName) : apPrd);
-    }
-    ClearModifiedFlag();
-    fNeedToSave = false;
+      ClearModifiedFlag();
+      fNeedToSave = false;
+      return true;
+    });
     fSupressLoad = false;
   });
 }
@@ -330,6 +328,12 @@ void TfrmPrdProfile::WriteColumns(platform::pvdb::TPvTable& table, const std::st
 void TfrmPrdProfile::FillApFields(TApImage& image) {
   PutApField(image, kNameOffset, kNameWidth, edtPrdName->Text());
   PutApAddress(image, edtAddr1->Text(), edtAddr2->Text(), edtCity->Text(), cbState->Text(), edtZip->Text());
+}
+
+std::vector<TExtraField> TfrmPrdProfile::SavedExtraFields(const std::string& number) const {
+  return ExtraFieldsUnder({"0020210", "0020230", "0020300", kSecurityLevelField, kPasswordField, "0020126",
+                           kCommissionField, "0020206", "0020125"},
+                          KeyNumber(number));
 }
 
 void TfrmPrdProfile::StoreExtraFields() {

@@ -92,6 +92,7 @@ private:
   void WriteColumns(platform::pvdb::TPvTable& table, const std::string& alpha) override;
   void FillApFields(TApImage& image) override;
   void StoreExtraFields() override;
+  std::vector<TExtraField> SavedExtraFields(const std::string& number) const override;
   // ShowSecurity: the security level and password editable, and the restriction list shown,
   // only for a user with the delete right.
   void ShowSecurity();

@@ -17,7 +17,6 @@
 #include "profiles/core/kettrel_loader.h"
 #include "profiles/core/rights.h"
 #include "profiles/core/show_dispatch.h"
-#include "profiles/screens/frame/typed_fields.h"
 #include "profiles/screens/maintenance/copy_sub_screen.h"
 #include "profiles/screens/frame/control_table.h"
 #include "profiles/screens/frame/export_frame.h"
@@ -239,15 +238,22 @@ TSaveEnd TfrmSubClass::TakeTypedSubClass() {
 }
 
 bool TfrmSubClass::SaveCurrent() {
-  if (!TypedFieldsTaken(*this)) return false;
-  host_calls::WriteDebugLog("TfrmSubClass.SaveCurrent");
-  if (TakeTypedSubClass() != TSaveEnd::kSaved) return false;
-  SubClassNum = host_calls::RightJust(platform::base::StoredCode(fldNumber->Text(), kItemWidth), static_cast<int32_t>(kItemWidth));
-  const bool isNew = SubClassNum == kAutoSubClass;
-  const std::string agency = Agency();
+  bool isNew = false;
+  std::string agency;
   std::string stored;
   std::string oldName;
   TRecordSave save{
+      .screen = this,
+      .read =
+          [&] {
+            host_calls::WriteDebugLog("TfrmSubClass.SaveCurrent");
+            if (TakeTypedSubClass() != TSaveEnd::kSaved) return false;
+            SubClassNum = host_calls::RightJust(platform::base::StoredCode(fldNumber->Text(), kItemWidth),
+                                                static_cast<int32_t>(kItemWidth));
+            isNew = SubClassNum == kAutoSubClass;
+            agency = Agency();
+            return true;
+          },
       .what = "Subclass",
       .locate =
           [&] {
@@ -404,19 +410,31 @@ void TfrmSubClass::CreateNew() {
 }
 
 void TfrmSubClass::DeleteCurrent() {
-  if (!TypedFieldsTaken(*this)) return;
   if (!DelSec) return;
-  // A number typed but not yet left that names another stored subclass shows it: the person
-  // deletes what they see.
-  if (TakeTypedSubClass() != TSaveEnd::kSaved) return;
-  if (ui::MessageDlg(kDeleteSubClassQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) == ui::mrYes) {
-    host_calls::WriteDebugLog("TfrmSubClass.btnDeleteClick");
-    GetCurrent();
-    const std::string key = SubClassKey();
+  bool answeredYes = false;
+  bool answeredNo = false;
+  {
+    std::string key;
     const int16_t handle = static_cast<int16_t>(extApFile_.Handle());
     std::string stored;
     bool located = false;
     TRecordDelete del{
+        .screen = this,
+        .read =
+            [&] {
+              // A number typed but not yet left that names another stored subclass shows it:
+              // the person deletes what they see.
+              if (TakeTypedSubClass() != TSaveEnd::kSaved) return false;
+              if (ui::MessageDlg(kDeleteSubClassQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) {
+                answeredNo = true;
+                return false;
+              }
+              answeredYes = true;
+              host_calls::WriteDebugLog("TfrmSubClass.btnDeleteClick");
+              GetCurrent();
+              key = SubClassKey();
+              return true;
+            },
         .what = "Subclass",
         .locate =
             [&] {
@@ -465,7 +483,8 @@ void TfrmSubClass::DeleteCurrent() {
                   });
             },
     };
-    if (!RunRecordDelete(del) && located) return;  // refused or failed: the screen stays
+    // Refused or failed: the screen stays; a subclass not on file, or No, leaves a new one.
+    if (!RunRecordDelete(del) && !answeredNo && (!answeredYes || located)) return;
   }
   CreateNew();
 }

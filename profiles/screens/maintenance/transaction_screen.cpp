@@ -104,6 +104,10 @@ void TfrmTransMaint::FillApFields(TApImage& image) {
   PutApNoAddress(image);
 }
 
+std::vector<TExtraField> TfrmTransMaint::SavedExtraFields(const std::string& number) const {
+  return ExtraFieldsUnder({kTrnTypeField}, KeyNumber(number));
+}
+
 void TfrmTransMaint::StoreExtraFields() {
   const std::string key = KeyNumber(apTrn->Text());
   host_calls::Calls().OpenDBFiles2();

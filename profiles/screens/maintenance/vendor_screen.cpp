@@ -282,6 +282,13 @@ void TfrmVend::FillApFields(TApImage& image) {
   PutApAddress(image, edtAddr1->Text(), edtAddr2->Text(), edtCity->Text(), cbState->Text(), edtZip->Text());
 }
 
+std::vector<TExtraField> TfrmVend::SavedExtraFields(const std::string& number) const {
+  // Written under the context company (an empty key), which the save sets to the vendor.
+  return ExtraFieldsUnder({"0030242", "0030243", "0030206", "0030205", "0030210", "0030208", "0030209", "0030216",
+                           "0030218", "0030241", "0030211", "0030212", "0030240", "0030199"},
+                          Trim(number));
+}
+
 void TfrmVend::StoreExtraFields() {
   const auto& calls = host_calls::Calls();
   const std::string fedId = fld1099FedID->Text();
