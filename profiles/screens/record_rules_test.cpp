@@ -185,10 +185,12 @@ struct TRecordCase {
   const char* whyNoCreateNew = nullptr;
   const char* whyNoSaveQuestion = "leaving never asks";
   const char* whyNoTypedCodeQuestion = "a typed code loads at once";
-  // A record kept under a parent (a client's contact or insured, a company's contact): the
-  // parent's "ap" record, and what a save under it once it is gone says (nullptr: no parent
-  // whose deletion a save must find).
+  // A record kept under a parent (a client's contact or insured, a company's contact, an
+  // insured's risk location): the parent's "ap" record, or deleteParent, another
+  // workstation's delete of a parent kept otherwise; and what a save under it once it is gone
+  // says (nullptr: no parent whose deletion a save must find).
   agency::ProfileKind parentKind = agency::kClient;
+  void (*deleteParent)() = nullptr;
   const char* parentGone = nullptr;
 };
 
@@ -240,6 +242,20 @@ void ChangeRecordElsewhere(const char* file, std::string key, size_t length, siz
   EXPECT_EQ(btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0), 0);
   buffer.replace(offset, text.size(), text);
   EXPECT_EQ(btrUpdate(h, buffer.data(), &len), 0);
+  btrClose(h);
+  btrDestroy(h);
+}
+
+// DeleteRecordElsewhere: another workstation deletes the record of key from the record file
+// ("ap", "extap").
+void DeleteRecordElsewhere(const char* file, std::string key) {
+  const int32_t h = KettrelOapi();
+  ASSERT_EQ(btrOpen(h, "", host::IndexEntry(file).c_str(), 1, 1, 0), 0);
+  key.resize(19, ' ');
+  std::string buffer(160, '\0');
+  auto len = static_cast<int32_t>(buffer.size());
+  EXPECT_EQ(btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0), 0);
+  EXPECT_EQ(btrDelete(h), 0);
   btrClose(h);
   btrDestroy(h);
 }
@@ -324,26 +340,31 @@ constexpr const char* kContactExit = "You have changed this Contact. Do you want
 constexpr const char* kStatusExit = "You have changed this item. Do you want to save before exiting?";
 constexpr const char* kUserCodeQuestion = "You have changed this User Code 1. Do you want to save changes?";
 
-// DeleteRatesElsewhere: another workstation deletes every tier of agency 01's company 5.
-void DeleteRatesElsewhere() {
+// DeleteRowsElsewhere: another workstation deletes every row of table whose key columns hold
+// the values given (trimmed); answers how many.
+int DeleteRowsElsewhere(const std::string& table, const Key& key) {
   platform::pvdb::TPvTable t("otherWorkstation");
   t.SetDatabaseName(host::IndexEntry("riskdb"));
-  t.SetTableName("RateTbl");
+  t.SetTableName(table);
   t.Open();
   int deleted = 0;
   t.First();
   while (!t.Eof()) {
-    if (Trim(t.FieldByName("AgyCode").AsString()) == "01" && t.FieldByName("CmpCode").AsString() == "  5") {
+    bool match = true;
+    for (const auto& [column, value] : key) match = match && Trim(t.FieldByName(column).AsString()) == value;
+    if (match) {
       t.Delete();
       ++deleted;
-      t.First();
     } else {
       t.Next();
     }
   }
   t.Close();
-  EXPECT_GT(deleted, 0);
+  return deleted;
 }
+
+// DeleteRatesElsewhere: another workstation deletes every tier of agency 01's company 5.
+void DeleteRatesElsewhere() { EXPECT_GT(DeleteRowsElsewhere("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "5"}}), 0); }
 
 // ListedRate: the premium-finance list's first rate as a number ("18.500%" -> "18.5").
 std::string ListedRate(const TForm& f) {
@@ -511,6 +532,7 @@ std::vector<TRecordCase> Cases() {
                    .caption = "Risk Locations",
                    .field = "fldName",
                    .shown = "Home",
+                   .addButton = "btnNew",
                    .closeBox = false,
                    .exitQuestion = "You have changed this risk location. Do you want to save before exiting?",
                    .saveRefused = "Risk location was not saved: ",
@@ -530,7 +552,15 @@ std::vector<TRecordCase> Cases() {
                        ui::UserDblClick(f, "RLGrid", "1");
                        UserClick(f, "btnExit");
                      });
-                   }});
+                   },
+                   // The insured deleted whole: its row, its records, its locations.
+                   .deleteParent =
+                       [] {
+                         EXPECT_GT(DeleteRowsElsewhere("RiskLoc", {{"AgyCode", "01"}, {"CltNum", "17"}, {"InsNum", "1"}}), 0);
+                         EXPECT_EQ(DeleteRowsElsewhere("Insured", {{"AgyCode", "01"}, {"CltNum", "17"}, {"Number", "1"}}), 1);
+                         DeleteRecordElsewhere("extap", agency::AgencyData::ExtApKeyOf(agency::kNamedInsured, "01", "17", "1"));
+                       },
+                   .parentGone = "its insured 1 was deleted by another user"});
   cases.push_back({.name = "SubClass",
                    .shape = Shape::kItem,
                    .exportName = "ShowSubClassProfile",
@@ -955,6 +985,32 @@ protected:
     EXPECT_EQ(host::ReadAuditTrail().size(), C().audits);
     EXPECT_TRUE(host::ReadErrorLog().empty()) << ::testing::PrintToString(host::ReadErrorLog());
   }
+  // ExpectRefusedUnderAGoneParent: a new record (add) or the record shown edited, its parent
+  // deleted by another workstation, then Save: refused naming the parent, the edit kept,
+  // nothing written.
+  void ExpectRefusedUnderAGoneParent(bool add) {
+    const TRecordCase& c = C();
+    if (c.parentGone == nullptr) GTEST_SKIP() << "the record has no parent another workstation deletes";
+    const std::string refusal = std::string(c.saveRefused) + c.parentGone;
+    StoreImage before;
+    ExpectScreen([add, &before](TForm& f) {
+      if (add) UserClick(f, C().addButton);
+      UserType(f, C().field, "Mine");
+      if (C().deleteParent != nullptr) {
+        C().deleteParent();
+      } else {
+        DeleteRecordElsewhere("ap", agency::AgencyData::ApKeyOf(C().parentKind, "01", C().parent));
+      }
+      before = Stores();
+      UserClick(f, C().saveButton);
+      EXPECT_EQ(ControlText(f, C().field), "Mine");
+      UserClick(f, C().exitButton);
+    });
+    script_.ExpectBox(refusal, ui::mrOk);
+    ExpectExitQuestion(ui::mrNo);
+    Open();
+    ExpectNothingWrittenSince(before, "76: " + refusal);
+  }
 };
 
 // --- Two workstations --------------------------------------------------------------------------
@@ -1117,36 +1173,11 @@ TEST_P(RecordRulesTest, ADeleteCommittedWhileASaveWaitsForItsLocksRefusesTheSave
   ExpectNothingWrittenSince(before, "76: " + refusal);
 }
 
-// A new record saved under a parent (client, company) another workstation deleted while the
-// screen was open is refused, naming the parent; nothing is stored under it.
-TEST_P(RecordRulesTest, ARecordAddedUnderAParentDeletedElsewhereIsRefused) {
-  const TRecordCase& c = C();
-  if (c.parentGone == nullptr) GTEST_SKIP() << "the record has no parent another workstation deletes";
-  const std::string refusal = std::string(c.saveRefused) + c.parentGone;
-  StoreImage before;
-  ExpectScreen([&before](TForm& f) {
-    UserClick(f, C().addButton);
-    UserType(f, C().field, "Mine");
-    const int32_t h = KettrelOapi();
-    ASSERT_EQ(btrOpen(h, "", host::IndexEntry("ap").c_str(), 1, 1, 0), 0);
-    std::string key = agency::AgencyData::ApKeyOf(C().parentKind, "01", C().parent);
-    key.resize(19, ' ');
-    std::string buffer(160, '\0');
-    int32_t len = 160;
-    ASSERT_EQ(btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0), 0);
-    EXPECT_EQ(btrDelete(h), 0);
-    btrClose(h);
-    btrDestroy(h);
-    before = Stores();
-    UserClick(f, C().saveButton);
-    EXPECT_EQ(ControlText(f, C().field), "Mine");
-    UserClick(f, C().exitButton);
-  });
-  script_.ExpectBox(refusal, ui::mrOk);
-  ExpectExitQuestion(ui::mrNo);
-  Open();
-  ExpectNothingWrittenSince(before, "76: " + refusal);
-}
+// A record saved under a parent (client, company, insured) another workstation deleted while
+// the screen was open is refused, naming the parent; nothing is stored under it. Both a new
+// record (Create New) and the record shown.
+TEST_P(RecordRulesTest, ARecordAddedUnderAParentDeletedElsewhereIsRefused) { ExpectRefusedUnderAGoneParent(true); }
+TEST_P(RecordRulesTest, ARecordShownUnderAParentDeletedElsewhereIsRefused) { ExpectRefusedUnderAGoneParent(false); }
 
 // A save killed once it has made every write, before its commit, leaves nothing of it: no row,
 // no record, no extra field, no audit record; the same save made afterwards is stored once.

@@ -271,13 +271,26 @@ bool RecordOnFile(const TScreenRecordFile& file, std::string_view key, int32_t l
   return btrGetEqual(static_cast<int16_t>(file.Handle()), record.data(), &len, keyBuffer.data(), 0, 0) == 0;
 }
 
+namespace {
+
+std::string ParentGone(std::string_view word, std::string_view number) {
+  return "its " + std::string(word) + " " + platform::base::Trim(number) + " was deleted by another user";
+}
+
+}  // namespace
+
 std::string ParentConflict(const TScreenRecordFile& ap, std::string_view apType, std::string_view agency,
                            std::string_view number, std::string_view word) {
   if (!ap.IsOpen()) return {};
   rApRec parent;
   const int16_t status = GetApEqual(ap.Handle(), true, ApKey(apType, agency, number), &parent);
   if (status != kStatusKeyNotFound) return {};
-  return "its " + std::string(word) + " " + platform::base::Trim(number) + " was deleted by another user";
+  return ParentGone(word, number);
+}
+
+std::string ParentConflict(TPvTable& rows, std::string_view fields, const std::vector<Value>& values,
+                           std::string_view number, std::string_view word) {
+  return rows.Locate(fields, values) ? std::string() : ParentGone(word, number);
 }
 
 TChainAgencySwap::TChainAgencySwap(const std::string& agency) : saved_(host_calls::GetChainAgy()) {
