@@ -192,6 +192,7 @@ struct TRecordCase {
   agency::ProfileKind parentKind = agency::kClient;
   void (*deleteParent)() = nullptr;
   const char* parentGone = nullptr;
+  const char* whyNoParent = "a profile of its own: no parent record holds it";
 };
 
 void PrintTo(const TRecordCase& c, std::ostream* os) { *os << c.name; }
@@ -365,6 +366,13 @@ int DeleteRowsElsewhere(const std::string& table, const Key& key) {
 
 // DeleteRatesElsewhere: another workstation deletes every tier of agency 01's company 5.
 void DeleteRatesElsewhere() { EXPECT_GT(DeleteRowsElsewhere("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "5"}}), 0); }
+
+// DeleteCompanyElsewhere: another workstation deletes agency 01's company 5: its row and its
+// "ap" record.
+void DeleteCompanyElsewhere() {
+  EXPECT_EQ(DeleteRowsElsewhere("Company", {{"AgyCode", "01"}, {"Number", "5"}}), 1);
+  DeleteRecordElsewhere("ap", agency::AgencyData::ApKeyOf(agency::kCompany, "01", "5"));
+}
 
 // ListedRate: the premium-finance list's first rate as a number ("18.500%" -> "18.5").
 std::string ListedRate(const TForm& f) {
@@ -596,7 +604,9 @@ std::vector<TRecordCase> Cases() {
                    .stored = StoredSubClassName,
                    .secondCode = "2",
                    .secondShown = "Motorcycle",
-                   .rowByMainProgram = true});
+                   .rowByMainProgram = true,
+                   .parentKind = agency::kClass,
+                   .parentGone = "its class 1 was deleted by another user"});
   cases.push_back({.name = "StatusType",
                    .shape = Shape::kKind,
                    .exportName = "ShowStatusTypeProfile",
@@ -616,7 +626,8 @@ std::vector<TRecordCase> Cases() {
                    .postRefused = "Status was not saved: ",
                    .codeField = "fldCode",
                    .secondCode = "2",
-                   .secondShown = "Done"});
+                   .secondShown = "Done",
+                   .whyNoParent = "a status type's kind is a letter of the screen, no record another workstation deletes"});
   cases.push_back({.name = "SubmissionStatus",
                    .exportName = "ShowSubStatProfile",
                    .code = "1",
@@ -673,7 +684,8 @@ std::vector<TRecordCase> Cases() {
                        },
                    .savedBox = "User Code 1 saved",
                    .notOnFileQuestion = kUserCodeQuestion,
-                   .whyOneCodeForm = "ShowUserCode takes no code: the screen opens on none and a code is typed"});
+                   .whyOneCodeForm = "ShowUserCode takes no code: the screen opens on none and a code is typed",
+                   .whyNoParent = "a user code's list is a number of the screen, no record another workstation deletes"});
   cases.push_back({.name = "AttachTag",
                    .exportName = "ShowAttachTags",
                    .code = "ABCDEFGH",
@@ -740,7 +752,10 @@ std::vector<TRecordCase> Cases() {
                        },
                    .read = [](const TForm& f) { return ListedRate(f); },
                    .whyNoDelete = "premium finance has no delete: Remove takes a tier off the list, Save stores the list",
-                   .whyNoSaveQuestion = "premium finance asks nothing on leaving: Cancel closes without writing"});
+                   .whyNoCreateNew = "premium finance has no Create New: a tier added joins the list, which Save stores whole",
+                   .whyNoSaveQuestion = "premium finance asks nothing on leaving: Cancel closes without writing",
+                   .deleteParent = DeleteCompanyElsewhere,
+                   .parentGone = "its company 5 was deleted by another user"});
   cases.push_back({.name = "CompanyLogin",
                    .exportName = "ShowCmpProfile",
                    .code = "5",  // the company whose logins the dialog keeps
@@ -789,7 +804,9 @@ std::vector<TRecordCase> Cases() {
                    .whyNoCreateNew = "the login dialog has no Create New: a login is new while its operator has none",
                    .whyNoSaveQuestion = "the login dialog asks nothing on leaving: each OK and Delete is stored at once",
                    .whyNoTypedCodeQuestion =
-                       "an operator without a login keeps the fields as typed: nothing is lost, nothing asked"});
+                       "an operator without a login keeps the fields as typed: nothing is lost, nothing asked",
+                   .deleteParent = DeleteCompanyElsewhere,
+                   .parentGone = "its company 5 was deleted by another user"});
   return cases;
 }
 
@@ -990,12 +1007,13 @@ protected:
   // nothing written.
   void ExpectRefusedUnderAGoneParent(bool add) {
     const TRecordCase& c = C();
-    if (c.parentGone == nullptr) GTEST_SKIP() << "the record has no parent another workstation deletes";
+    if (c.parentGone == nullptr) GTEST_SKIP() << c.whyNoParent;
+    if (add && c.whyNoCreateNew != nullptr) GTEST_SKIP() << c.whyNoCreateNew;
     const std::string refusal = std::string(c.saveRefused) + c.parentGone;
     StoreImage before;
     ExpectScreen([add, &before](TForm& f) {
       if (add) UserClick(f, C().addButton);
-      UserType(f, C().field, "Mine");
+      Edit(f, C().mine);
       if (C().deleteParent != nullptr) {
         C().deleteParent();
       } else {
@@ -1003,7 +1021,7 @@ protected:
       }
       before = Stores();
       UserClick(f, C().saveButton);
-      EXPECT_EQ(ControlText(f, C().field), "Mine");
+      EXPECT_EQ(Read(f), C().mine);
       UserClick(f, C().exitButton);
     });
     script_.ExpectBox(refusal, ui::mrOk);

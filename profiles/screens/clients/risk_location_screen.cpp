@@ -203,11 +203,6 @@ void TfrmRiskLocations::WriteColumns(int number) {
 bool TfrmRiskLocations::Save() {
   if (!TypedFieldsTaken(*this)) return false;
   int number = curRL_;
-  // The insured the location is kept under, read in the save's lock (one database holds both).
-  pvdb::TPvTable insureds("pvtRiskLocInsured");
-  insureds.SetDatabaseName(RiskLocTable.DatabaseName());
-  insureds.SetTableName("Insured");
-  insureds.Open();
   TRecordSave save{
       .what = kWhat,
       .locate = [&] { return LocateCurrent(); },
@@ -216,10 +211,10 @@ bool TfrmRiskLocations::Save() {
       // stored again under its number.
       .conflict =
           [&](bool) {
-            const std::string insuredGone =
-                ParentConflict(insureds, "AgyCode;CltNum;Number",
-                               {pvdb::Value(host_calls::GetCurrentAgency()), pvdb::Value(curClt_), pvdb::Value(curIns_)},
-                               curIns_, "insured");
+            const std::string insuredGone = ParentRowConflict(
+                RiskLocTable.DatabaseName(), "Insured", "AgyCode;CltNum;Number",
+                {pvdb::Value(host_calls::GetCurrentAgency()), pvdb::Value(curClt_), pvdb::Value(curIns_)}, curIns_,
+                "insured");
             if (!insuredGone.empty() || curRL_ == kNewRiskLocation) return insuredGone;
             return shown_.Conflict(RiskLocTable, ShownKey(), LocateCurrent());
           },

@@ -288,8 +288,12 @@ std::string ParentConflict(const TScreenRecordFile& ap, std::string_view apType,
   return ParentGone(word, number);
 }
 
-std::string ParentConflict(TPvTable& rows, std::string_view fields, const std::vector<Value>& values,
-                           std::string_view number, std::string_view word) {
+std::string ParentRowConflict(std::string_view database, std::string_view table, std::string_view fields,
+                              const std::vector<Value>& values, std::string_view number, std::string_view word) {
+  TPvTable rows("pvtParent");
+  rows.SetDatabaseName(database);
+  rows.SetTableName(table);
+  rows.Open();
   return rows.Locate(fields, values) ? std::string() : ParentGone(word, number);
 }
 

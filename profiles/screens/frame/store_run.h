@@ -140,11 +140,12 @@ bool RecordOnFile(const TScreenRecordFile& file, std::string_view key, int32_t l
 // or when the file is not open (nothing to judge on).
 std::string ParentConflict(const TScreenRecordFile& ap, std::string_view apType, std::string_view agency,
                            std::string_view number, std::string_view word);
-// ParentConflict: the same for a parent kept as a row (an insured, for its risk locations):
-// its row found in rows by Locate on fields and values, read in the locks of the save.
-std::string ParentConflict(platform::pvdb::TPvTable& rows, std::string_view fields,
-                           const std::vector<platform::pvdb::Value>& values, std::string_view number,
-                           std::string_view word);
+// ParentRowConflict: the same for a parent judged by its row (an insured for its risk
+// locations, a company for its rates and logins): its row of table in database (the save's
+// own, so read in its lock) found by Locate on fields and values.
+std::string ParentRowConflict(std::string_view database, std::string_view table, std::string_view fields,
+                              const std::vector<platform::pvdb::Value>& values, std::string_view number,
+                              std::string_view word);
 
 // TChainAgencySwap: the main program's context agency is agency while the swap lives (extra
 // fields belong to a profile within the context agency); the one before comes back.
