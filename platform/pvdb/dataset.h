@@ -38,6 +38,12 @@ struct TPvBookmark {
   bool eof = true;
 };
 
+// TPvPlace: a place with the row read there, taken by Place and stood on again by BackTo.
+struct TPvPlace {
+  TPvBookmark mark;
+  std::vector<Value> row;  // the row's values as read (a table's; empty without a row)
+};
+
 // TPvField: one column of the current row of a table or query.
 class TPvField {
 public:
@@ -131,6 +137,13 @@ public:
   // DataStamp: changes whenever the rows, their order or their filter may have changed, so a
   // reader may keep row numbers it worked out while the stamp stays.
   virtual int64_t DataStamp() = 0;
+  // Place / BackTo: the current place with the row read there, and back to it, for a reader
+  // that moves the cursor meanwhile (a grid reading its rows). The row is read again when it
+  // is still there; one gone meanwhile (another user deleted it) is stood on again as it was
+  // read, as when a row is deleted under the cursor, so the current row never becomes another
+  // one. A query's rows stay as read: its bookmark is enough.
+  virtual TPvPlace Place() { return {GetBookmark(), {}}; }
+  virtual void BackTo(const TPvPlace& place) { (void)GotoBookmark(place.mark); }
 
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   TPvField& Fields(int index);

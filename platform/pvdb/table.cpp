@@ -476,6 +476,22 @@ bool TPvTable::GotoBookmark(const TPvBookmark& mark) {
   return true;
 }
 
+TPvPlace TPvTable::Place() {
+  TPvPlace place{GetBookmark(), {}};
+  if (position_ == Position::kOnRow) place.row = buffer_.Values();
+  return place;
+}
+
+void TPvTable::BackTo(const TPvPlace& place) {
+  if (GotoBookmark(place.mark) || place.mark.row < 0 || place.row.empty()) return;
+  // Gone meanwhile: the cursor stands on the row as it read it.
+  StoredRowToBuffer(place.row);
+  rowId_ = place.mark.row;
+  position_ = Position::kOnRow;
+  bof_ = place.mark.bof;
+  eof_ = place.mark.eof;
+}
+
 int64_t TPvTable::DataStamp() { return orderChanges_ + (connection_ ? connection_->DataVersion() : 0); }
 
 void TPvTable::Refresh() {

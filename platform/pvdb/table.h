@@ -88,7 +88,7 @@ public:
   void Last() override;
   // RecordCount: the rows that pass the filter.
   int64_t RecordCount() override;
-  // RecNo, MoveTo, GetBookmark, GotoBookmark, DataStamp: see dataset.h. A row's place is
+  // RecNo, MoveTo, GetBookmark, GotoBookmark, DataStamp, Place, BackTo: see dataset.h. A row's place is
   // counted in the current order among the rows that pass the filter; a bookmark holds the
   // row id, so rows with equal values stay apart. MoveTo and GotoBookmark post a modified
   // row first, as any move does.
@@ -97,6 +97,8 @@ public:
   TPvBookmark GetBookmark() override;
   bool GotoBookmark(const TPvBookmark& mark) override;
   int64_t DataStamp() override;
+  TPvPlace Place() override;
+  void BackTo(const TPvPlace& place) override;
   // Refresh: reads the current row again (the first row when it is gone).
   void Refresh();
 

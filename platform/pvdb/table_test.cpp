@@ -517,6 +517,50 @@ TEST_F(TableTest, BookmarksReturnToTheRowAndItsFlags) {
   EXPECT_EQ(At(t).number, "  3");
 }
 
+TEST_F(TableTest, APlaceIsStoodOnAgainAsReadWhenItsRowIsGone) {
+  // Rule: BackTo comes back to the place Place took, reading the row again while it is on file;
+  // a row another cursor deleted meanwhile stays the current one as it was read (its flags
+  // too), and the cursor steps on from it to the rows around it.
+  TPvTable t("pvtBank");
+  OpenTable(t, "Bank");
+  TPvTable other("otherWorkstation");
+  OpenTable(other, "Bank");
+  t.Next();  // "  2"
+  TPvPlace place = t.Place();
+  t.Last();
+  t.BackTo(place);
+  EXPECT_EQ(At(t).number, "  2");
+  ASSERT_TRUE(other.Locate("Number", {Value("  2")}));
+  other.Edit();
+  other.FieldByName("Name").SetAsString("Changed");
+  other.Post();
+  t.Last();
+  t.BackTo(place);
+  EXPECT_EQ(t.FieldByName("Name").AsString(), "Changed");  // read again
+
+  place = t.Place();
+  ASSERT_TRUE(other.Locate("Number", {Value("  2")}));
+  other.Delete();
+  t.Last();
+  t.BackTo(place);
+  EXPECT_EQ(At(t).number, "  2");
+  EXPECT_FALSE(t.Bof());
+  EXPECT_FALSE(t.GotoBookmark(t.GetBookmark()));  // gone, as the cursor knows once it looks
+  t.Next();
+  EXPECT_EQ(At(t).number, "  3");
+  t.BackTo(place);
+  t.Prior();
+  EXPECT_EQ(At(t).number, "  1");
+
+  t.First();
+  t.Prior();  // before the first row: BOF, back to it as it was
+  place = t.Place();
+  t.Last();
+  t.BackTo(place);
+  EXPECT_EQ(At(t).number, "  1");
+  EXPECT_TRUE(t.Bof());
+}
+
 TEST_F(TableTest, IdenticalRowsKeepTheirOwnPlaces) {
   // Rule: rows with equal values are told apart by their row ids: each has its own record number and bookmark.
   Exec("CREATE TABLE Dup (Code CHAR(2), Name CHAR(10))");

@@ -60,9 +60,8 @@ int TDataSource::RecNo() const {
   return static_cast<int>(DataSet->RecNo());
 }
 
-bool TDataSource::GoToRow(int row) const {
+bool TDataSource::GoToRow(int row, int64_t stamp) const {
   TPvDataSet& ds = *DataSet;
-  const int64_t stamp = ds.DataStamp();
   // Stepping costs a seek a row; a jump costs a count through the rows before the target.
   constexpr int kMostSteps = 16;
   bool there = false;
@@ -101,11 +100,21 @@ void TDataSource::MoveTo(int row) {
 std::string TDataSource::FieldText(int row, int field) const {
   if (field < 0 || field >= FieldCount() || row < 0) return {};
   if (!Browsable()) return row == 0 ? DataSet->Fields(field).DisplayText() : std::string();
-  // The current row and its flags come back after the read.
-  const platform::pvdb::TPvBookmark back = DataSet->GetBookmark();
+  // The current row and its flags come back after the read, also one another workstation
+  // deleted meanwhile: the row a person chose stays the current one, never the row read last.
+  // Its place is taken again only when the data set stands elsewhere or its rows changed.
+  const int64_t stamp = DataSet->DataStamp();
+  const platform::pvdb::TPvBookmark here = DataSet->GetBookmark();
+  const platform::pvdb::TPvBookmark& kept = back_.mark;
+  if (backFor_ != DataSet || backStamp_ != stamp || here.row != kept.row || here.bof != kept.bof ||
+      here.eof != kept.eof) {
+    back_ = DataSet->Place();
+    backFor_ = DataSet;
+    backStamp_ = stamp;
+  }
   std::string text;
-  if (GoToRow(row)) text = DataSet->Fields(field).DisplayText();
-  DataSet->GotoBookmark(back);
+  if (GoToRow(row, stamp)) text = DataSet->Fields(field).DisplayText();
+  DataSet->BackTo(back_);
   return text;
 }
 

@@ -28,9 +28,10 @@ namespace profiles {
 // TDataSource: what a screen's grid or data-aware control is bound to: a data set, the
 // enabled switch and the automatic-edit switch. A grid takes it as its cursor
 // (grid->DataSource = DataFiles->dsTypes): it shows the rows of the data set while the data
-// set is open and the source enabled, reading them by moving the data set (in browse state;
-// while a row is edited or inserted only the current row is shown); moving in the grid moves
-// the data set.
+// set is open and the source enabled, reading them by moving the data set and back (in browse
+// state; while a row is edited or inserted only the current row is shown): the current row
+// stays the current one, also when another workstation deleted it meanwhile; moving in the
+// grid moves the data set.
 class TDataSource : public platform::ui::TComponent, public platform::ui::GridCursor {
 public:
   TDataSource(platform::ui::TComponent* owner, std::string name, platform::pvdb::TPvDataSet* dataSet,
@@ -54,9 +55,9 @@ private:
   bool Readable() const;
   bool Browsable() const;
   // GoToRow: makes the row counted from the first current; false when there is none. It
-  // steps from the row read last while the data set's stamp says the rows are unchanged, so a
-  // grid reading row after row costs a step per row.
-  bool GoToRow(int row) const;
+  // steps from the row read last while the data set's stamp (stamp, as now) says the rows are
+  // unchanged, so a grid reading row after row costs a step per row.
+  bool GoToRow(int row, int64_t stamp) const;
 
   // The row count, and the row read last and its place, while the data set's stamp stays
   // (a grid asks for the count at every cell).
@@ -67,6 +68,11 @@ private:
   mutable int64_t lastStamp_ = 0;
   mutable int lastRow_ = 0;
   mutable platform::pvdb::TPvBookmark lastMark_;
+  // The current row's place, which a read goes back to, while the data set stands on it and
+  // its stamp stays.
+  mutable const platform::pvdb::TPvDataSet* backFor_ = nullptr;  // null: no place kept
+  mutable int64_t backStamp_ = 0;
+  mutable platform::pvdb::TPvPlace back_;
 };
 
 // Design-time database names of the tables and of the queries.

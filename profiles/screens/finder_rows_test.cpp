@@ -12,6 +12,7 @@
 
 #include "platform/ui/db_grid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/terminal_driver.h"
 #include "platform/ui/user_input.h"
 #include "profiles/screens/frame/screen_test_fixture.h"
 
@@ -96,6 +97,23 @@ TEST_P(FinderRowsTest, AChosenRowDeletedElsewhereIsSaidSoAndNotHandedBack) {
     ui::UserClick(f, C().select);
     EXPECT_EQ(f.ModalResult(), ui::mrNone);
     EXPECT_EQ(Grid(f).RowCount(), rows - 1);
+    ui::UserClick(f, C().cancel);
+  });
+  script_.ExpectBox(C().gone, ui::mrOk);
+  EXPECT_EQ(C().call(), C().cancelled);
+}
+
+// The person chooses row 2; another workstation deletes it; the list is painted again (every
+// row read, as the window shows them); Select then says the chosen row is gone and hands
+// nothing back, never the last row painted.
+TEST_P(FinderRowsTest, AChosenRowDeletedElsewhereStaysChosenThroughARepaint) {
+  script_.ExpectForm(C().caption, [](ui::TForm& f) {
+    ASSERT_GE(Grid(f).RowCount(), 2);
+    Grid(f).SelectRowFromUser(1);
+    ASSERT_TRUE(WriteElsewhere(C().table, KeyOf(C().chosen)));
+    (void)ui::TerminalDriver::DescribeControl(Grid(f));
+    ui::UserClick(f, C().select);
+    EXPECT_EQ(f.ModalResult(), ui::mrNone);
     ui::UserClick(f, C().cancel);
   });
   script_.ExpectBox(C().gone, ui::mrOk);

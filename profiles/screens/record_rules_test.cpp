@@ -189,11 +189,14 @@ struct TRecordCase {
   const char* whyNoCreateNew = nullptr;
   const char* whyNoSaveQuestion = "leaving never asks";
   const char* whyNoTypedCodeQuestion = "a typed code loads at once";
-  // A record kept under a parent (a client's contact or insured, a company's contact): the
-  // parent's "ap" record, and what a save under it once it is gone says (nullptr: no parent
-  // whose deletion a save must find).
+  // A record kept under a parent (a client's contact or insured, a company's contact, an
+  // insured's risk location): the parent's "ap" record, or deleteParent, another
+  // workstation's delete of a parent kept otherwise; and what a save under it once it is gone
+  // says (nullptr: no parent whose deletion a save must find).
   agency::ProfileKind parentKind = agency::kClient;
+  void (*deleteParent)() = nullptr;
   const char* parentGone = nullptr;
+  const char* whyNoParent = "a profile of its own: no parent record holds it";
 };
 
 void PrintTo(const TRecordCase& c, std::ostream* os) { *os << c.name; }
@@ -244,6 +247,20 @@ void ChangeRecordElsewhere(const char* file, std::string key, size_t length, siz
   EXPECT_EQ(btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0), 0);
   buffer.replace(offset, text.size(), text);
   EXPECT_EQ(btrUpdate(h, buffer.data(), &len), 0);
+  btrClose(h);
+  btrDestroy(h);
+}
+
+// DeleteRecordElsewhere: another workstation deletes the record of key from the record file
+// ("ap", "extap").
+void DeleteRecordElsewhere(const char* file, std::string key) {
+  const int32_t h = KettrelOapi();
+  ASSERT_EQ(btrOpen(h, "", host::IndexEntry(file).c_str(), 1, 1, 0), 0);
+  key.resize(19, ' ');
+  std::string buffer(160, '\0');
+  auto len = static_cast<int32_t>(buffer.size());
+  EXPECT_EQ(btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0), 0);
+  EXPECT_EQ(btrDelete(h), 0);
   btrClose(h);
   btrDestroy(h);
 }
@@ -328,25 +345,37 @@ constexpr const char* kContactExit = "You have changed this Contact. Do you want
 constexpr const char* kStatusExit = "You have changed this item. Do you want to save before exiting?";
 constexpr const char* kUserCodeQuestion = "You have changed this User Code 1. Do you want to save changes?";
 
-// DeleteRatesElsewhere: another workstation deletes every tier of agency 01's company 5.
-void DeleteRatesElsewhere() {
+// DeleteRowsElsewhere: another workstation deletes every row of table whose key columns hold
+// the values given (trimmed); answers how many.
+int DeleteRowsElsewhere(const std::string& table, const Key& key) {
   platform::pvdb::TPvTable t("otherWorkstation");
   t.SetDatabaseName(host::IndexEntry("riskdb"));
-  t.SetTableName("RateTbl");
+  t.SetTableName(table);
   t.Open();
   int deleted = 0;
   t.First();
   while (!t.Eof()) {
-    if (Trim(t.FieldByName("AgyCode").AsString()) == "01" && t.FieldByName("CmpCode").AsString() == "  5") {
+    bool match = true;
+    for (const auto& [column, value] : key) match = match && Trim(t.FieldByName(column).AsString()) == value;
+    if (match) {
       t.Delete();
       ++deleted;
-      t.First();
     } else {
       t.Next();
     }
   }
   t.Close();
-  EXPECT_GT(deleted, 0);
+  return deleted;
+}
+
+// DeleteRatesElsewhere: another workstation deletes every tier of agency 01's company 5.
+void DeleteRatesElsewhere() { EXPECT_GT(DeleteRowsElsewhere("RateTbl", {{"AgyCode", "01"}, {"CmpCode", "5"}}), 0); }
+
+// DeleteCompanyElsewhere: another workstation deletes agency 01's company 5: its row and its
+// "ap" record.
+void DeleteCompanyElsewhere() {
+  EXPECT_EQ(DeleteRowsElsewhere("Company", {{"AgyCode", "01"}, {"Number", "5"}}), 1);
+  DeleteRecordElsewhere("ap", agency::AgencyData::ApKeyOf(agency::kCompany, "01", "5"));
 }
 
 // ListedRate: the premium-finance list's first rate as a number ("18.500%" -> "18.5").
@@ -515,6 +544,7 @@ std::vector<TRecordCase> Cases() {
                    .caption = "Risk Locations",
                    .field = "fldName",
                    .shown = "Home",
+                   .addButton = "btnNew",
                    .closeBox = false,
                    .exitQuestion = "You have changed this risk location. Do you want to save before exiting?",
                    .saveRefused = "Risk location was not saved: ",
@@ -534,7 +564,15 @@ std::vector<TRecordCase> Cases() {
                        ui::UserDblClick(f, "RLGrid", "1");
                        UserClick(f, "btnExit");
                      });
-                   }});
+                   },
+                   // The insured deleted whole: its row, its records, its locations.
+                   .deleteParent =
+                       [] {
+                         EXPECT_GT(DeleteRowsElsewhere("RiskLoc", {{"AgyCode", "01"}, {"CltNum", "17"}, {"InsNum", "1"}}), 0);
+                         EXPECT_EQ(DeleteRowsElsewhere("Insured", {{"AgyCode", "01"}, {"CltNum", "17"}, {"Number", "1"}}), 1);
+                         DeleteRecordElsewhere("extap", agency::AgencyData::ExtApKeyOf(agency::kNamedInsured, "01", "17", "1"));
+                       },
+                   .parentGone = "its insured 1 was deleted by another user"});
   cases.push_back({.name = "SubClass",
                    .shape = Shape::kItem,
                    .exportName = "ShowSubClassProfile",
@@ -570,7 +608,9 @@ std::vector<TRecordCase> Cases() {
                    .stored = StoredSubClassName,
                    .secondCode = "2",
                    .secondShown = "Motorcycle",
-                   .rowByMainProgram = true});
+                   .rowByMainProgram = true,
+                   .parentKind = agency::kClass,
+                   .parentGone = "its class 1 was deleted by another user"});
   cases.push_back({.name = "StatusType",
                    .shape = Shape::kKind,
                    .exportName = "ShowStatusTypeProfile",
@@ -590,7 +630,8 @@ std::vector<TRecordCase> Cases() {
                    .postRefused = "Status was not saved: ",
                    .codeField = "fldCode",
                    .secondCode = "2",
-                   .secondShown = "Done"});
+                   .secondShown = "Done",
+                   .whyNoParent = "a status type's kind is a letter of the screen, no record another workstation deletes"});
   cases.push_back({.name = "SubmissionStatus",
                    .exportName = "ShowSubStatProfile",
                    .code = "1",
@@ -647,7 +688,8 @@ std::vector<TRecordCase> Cases() {
                        },
                    .savedBox = "User Code 1 saved",
                    .notOnFileQuestion = kUserCodeQuestion,
-                   .whyOneCodeForm = "ShowUserCode takes no code: the screen opens on none and a code is typed"});
+                   .whyOneCodeForm = "ShowUserCode takes no code: the screen opens on none and a code is typed",
+                   .whyNoParent = "a user code's list is a number of the screen, no record another workstation deletes"});
   cases.push_back({.name = "AttachTag",
                    .exportName = "ShowAttachTags",
                    .code = "ABCDEFGH",
@@ -714,7 +756,10 @@ std::vector<TRecordCase> Cases() {
                        },
                    .read = [](const TForm& f) { return ListedRate(f); },
                    .whyNoDelete = "premium finance has no delete: Remove takes a tier off the list, Save stores the list",
-                   .whyNoSaveQuestion = "premium finance asks nothing on leaving: Cancel closes without writing"});
+                   .whyNoCreateNew = "premium finance has no Create New: a tier added joins the list, which Save stores whole",
+                   .whyNoSaveQuestion = "premium finance asks nothing on leaving: Cancel closes without writing",
+                   .deleteParent = DeleteCompanyElsewhere,
+                   .parentGone = "its company 5 was deleted by another user"});
   cases.push_back({.name = "CompanyLogin",
                    .exportName = "ShowCmpProfile",
                    .code = "5",  // the company whose logins the dialog keeps
@@ -763,7 +808,9 @@ std::vector<TRecordCase> Cases() {
                    .whyNoCreateNew = "the login dialog has no Create New: a login is new while its operator has none",
                    .whyNoSaveQuestion = "the login dialog asks nothing on leaving: each OK and Delete is stored at once",
                    .whyNoTypedCodeQuestion =
-                       "an operator without a login keeps the fields as typed: nothing is lost, nothing asked"});
+                       "an operator without a login keeps the fields as typed: nothing is lost, nothing asked",
+                   .deleteParent = DeleteCompanyElsewhere,
+                   .parentGone = "its company 5 was deleted by another user"});
   return cases;
 }
 
@@ -970,6 +1017,33 @@ protected:
     EXPECT_EQ(host::ReadAuditTrail().size(), C().audits);
     EXPECT_TRUE(host::ReadErrorLog().empty()) << ::testing::PrintToString(host::ReadErrorLog());
   }
+  // ExpectRefusedUnderAGoneParent: a new record (add) or the record shown edited, its parent
+  // deleted by another workstation, then Save: refused naming the parent, the edit kept,
+  // nothing written.
+  void ExpectRefusedUnderAGoneParent(bool add) {
+    const TRecordCase& c = C();
+    if (c.parentGone == nullptr) GTEST_SKIP() << c.whyNoParent;
+    if (add && c.whyNoCreateNew != nullptr) GTEST_SKIP() << c.whyNoCreateNew;
+    const std::string refusal = std::string(c.saveRefused) + c.parentGone;
+    StoreImage before;
+    ExpectScreen([add, &before](TForm& f) {
+      if (add) UserClick(f, C().addButton);
+      Edit(f, C().mine);
+      if (C().deleteParent != nullptr) {
+        C().deleteParent();
+      } else {
+        DeleteRecordElsewhere("ap", agency::AgencyData::ApKeyOf(C().parentKind, "01", C().parent));
+      }
+      before = Stores();
+      UserClick(f, C().saveButton);
+      EXPECT_EQ(Read(f), C().mine);
+      UserClick(f, C().exitButton);
+    });
+    script_.ExpectBox(refusal, ui::mrOk);
+    ExpectExitQuestion(ui::mrNo);
+    Open();
+    ExpectNothingWrittenSince(before, "76: " + refusal);
+  }
 };
 
 // --- Two workstations --------------------------------------------------------------------------
@@ -1132,36 +1206,11 @@ TEST_P(RecordRulesTest, ADeleteCommittedWhileASaveWaitsForItsLocksRefusesTheSave
   ExpectNothingWrittenSince(before, "76: " + refusal);
 }
 
-// A new record saved under a parent (client, company) another workstation deleted while the
-// screen was open is refused, naming the parent; nothing is stored under it.
-TEST_P(RecordRulesTest, ARecordAddedUnderAParentDeletedElsewhereIsRefused) {
-  const TRecordCase& c = C();
-  if (c.parentGone == nullptr) GTEST_SKIP() << "the record has no parent another workstation deletes";
-  const std::string refusal = std::string(c.saveRefused) + c.parentGone;
-  StoreImage before;
-  ExpectScreen([&before](TForm& f) {
-    UserClick(f, C().addButton);
-    UserType(f, C().field, "Mine");
-    const int32_t h = KettrelOapi();
-    ASSERT_EQ(btrOpen(h, "", host::IndexEntry("ap").c_str(), 1, 1, 0), 0);
-    std::string key = agency::AgencyData::ApKeyOf(C().parentKind, "01", C().parent);
-    key.resize(19, ' ');
-    std::string buffer(160, '\0');
-    int32_t len = 160;
-    ASSERT_EQ(btrGetEqual(h, buffer.data(), &len, key.data(), 0, 0), 0);
-    EXPECT_EQ(btrDelete(h), 0);
-    btrClose(h);
-    btrDestroy(h);
-    before = Stores();
-    UserClick(f, C().saveButton);
-    EXPECT_EQ(ControlText(f, C().field), "Mine");
-    UserClick(f, C().exitButton);
-  });
-  script_.ExpectBox(refusal, ui::mrOk);
-  ExpectExitQuestion(ui::mrNo);
-  Open();
-  ExpectNothingWrittenSince(before, "76: " + refusal);
-}
+// A record saved under a parent (client, company, insured) another workstation deleted while
+// the screen was open is refused, naming the parent; nothing is stored under it. Both a new
+// record (Create New) and the record shown.
+TEST_P(RecordRulesTest, ARecordAddedUnderAParentDeletedElsewhereIsRefused) { ExpectRefusedUnderAGoneParent(true); }
+TEST_P(RecordRulesTest, ARecordShownUnderAParentDeletedElsewhereIsRefused) { ExpectRefusedUnderAGoneParent(false); }
 
 // A save killed once it has made every write, before its commit, leaves nothing of it: no row,
 // no record, no extra field, no audit record; the same save made afterwards is stored once.

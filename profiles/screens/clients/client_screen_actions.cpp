@@ -324,18 +324,13 @@ bool TfrmAgentProfile::DeleteClient() {
     return true;
   };
   TKeywordBracket keywords(AgentNum);
-  // A client whose row is gone but whose "ap" records are left (a delete that did not end)
-  // is deleted too: its records go.
   bool rowOnFile = false;
   TRecordDelete del{
       .screen = this,
       .what = strTitleBase,
-      .locate =
-          [&] {
-            rowOnFile = LocateCurrent();
-            rApRec main;
-            return rowOnFile || GetApEqual(ApFilePtr, apFile_.IsOpen(), ApKeyOf("00"), &main) == 0;
-          },
+      .locate = [&] { return rowOnFile = LocateCurrent(); },
+      // A client whose row is gone but whose "ap" records are left: its records go.
+      .left = [&] { return RecordOnFile(apFile_, ApKeyOf("00"), kApRecordLength); },
       // Only the client as shown is deleted: one another workstation changed since is refused.
       .conflict = [&] { return ShownConflict(rowOnFile); },
       .database = data.AgentTable.DatabaseName(),

@@ -748,11 +748,22 @@ void TfrmNIPro::Delete() {
   const std::string number = InsuredNum;
   std::string name;
   bool located = false;
+  const std::string mainKey = ExtApKey(kExtNamedInsured, host_calls::GetCurrentAgency(), AgentNum, number, "00");
+  // The name of an insured whose row is gone, as its record "00" holds it.
+  const auto leftName = [&] {
+    std::string key = mainKey;
+    key.resize(key.size() + 256, ' ');
+    rExtApRec rec;
+    int32_t len = kExtApRecordLength;
+    return btrGetEqual(ExtApFilePtr, &rec, &len, key.data(), 0, 0) == 0 ? Trim(profiles::Text(rec.Name)) : std::string();
+  };
   TRecordDelete del{
       .screen = this,
       .read = [&] { return ui::MessageDlg(kNIDeleteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) == ui::mrYes; },
       .what = "Insured",
       .locate = [&] { return located = LocateCurrent(); },
+      // An insured whose row is gone but whose records are left: its records go.
+      .left = [&] { return number != kNewInsured && RecordOnFile(extApFile_, mainKey, kExtApRecordLength); },
       // Only the insured as shown is deleted.
       .conflict = [&] { return ShownConflict(); },
       .database = NITable.DatabaseName(),
@@ -760,7 +771,7 @@ void TfrmNIPro::Delete() {
       .write =
           [&](TStoreRun& run) {
             keywords.Open(AgentNum, number);
-            name = Trim(NITable.FieldByName("Name").AsString());
+            name = located ? Trim(NITable.FieldByName("Name").AsString()) : leftName();
             try {
               // The insured's risk locations go with it: the next insured numbered into the
               // freed number would otherwise inherit them.
@@ -769,10 +780,12 @@ void TfrmNIPro::Delete() {
                 RLTable.First();
                 if (!DeleteRowIn(run, RLTable, "Insured")) return false;
               }
-              if (!LocateCurrent()) {
-                throw pvdb::EPvDatabaseError(pvdb::kPvNoCurrentRecord, "Record was deleted by another user");
+              if (located) {
+                if (!LocateCurrent()) {
+                  throw pvdb::EPvDatabaseError(pvdb::kPvNoCurrentRecord, "Record was deleted by another user");
+                }
+                if (!DeleteRowIn(run, NITable, "Insured")) return false;
               }
-              if (!DeleteRowIn(run, NITable, "Insured")) return false;
             } catch (const std::exception& e) {
               RefuseWrite(RefusalText("Insured", "deleted", PlainReason(e)));
               return false;

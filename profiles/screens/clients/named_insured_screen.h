@@ -13,7 +13,8 @@
 // anywhere keeps nothing, is shown, and the screen keeps the edits. A new insured takes the
 // next number that neither a row nor a "00" record of the client holds. A delete also removes
 // the insured's risk locations, so an insured that later takes the freed number starts
-// without them. The keyword-index bracket of the main program is closed on every path.
+// without them; on an insured whose row is gone (another delete killed between its commits)
+// it removes the records left. The keyword-index bracket of the main program is closed on every path.
 //
 //   auto screen = std::make_unique<TfrmNIPro>(nullptr);   // opens Insured, RiskLoc, "ap", "extap"
 //   screen->SetCurrent("17", "1");                          // or "*AUTO*" for a new insured

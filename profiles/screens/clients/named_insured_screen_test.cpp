@@ -396,6 +396,50 @@ TEST_F(NamedInsuredTest, AFailedDeleteKeepsTheInsuredWhole) {
   }
 }
 
+// An insured whose row another workstation's delete removed, its records left (that delete
+// killed between its table's and its record file's commits): Delete on the insured shown
+// removes the records left and writes its audit record, telling nothing more; a record delete
+// the record manager refuses is told and keeps every record.
+TEST_F(NamedInsuredTest, DeleteRemovesTheRecordsOfAnInsuredWhoseRowIsGone) {
+  platform::host::agency::AgencyData more;
+  for (const char* number : {"3", "4"}) {
+    more.Item(platform::host::agency::kNamedInsured, "01", "17", number, "Left Insured");
+    more.Row("RiskLoc", {{"AgyCode", "01"}, {"CltNum", "    17"}, {"InsNum", std::string("     ") + number},
+                         {"Number", int64_t{1}}, {"Name", "Shop"}});
+  }
+  Build(more);
+  for (const auto& [number, refused] : std::vector<std::pair<std::string, bool>>{{"3", true}, {"4", false}}) {
+    SCOPED_TRACE(number);
+    Machine().ClearFaults();
+    if (refused) Machine().AddFault("recordfail", host::IndexEntry("extap"), "delete:2");
+    host::ClearLogs();
+    script_.ExpectForm(kScreen, [number = number](TForm& f) {
+      EXPECT_EQ(Text(f, "fldInsName"), "Left Insured");
+      // The other workstation's delete, killed once its table committed.
+      ASSERT_TRUE(WriteElsewhere("RiskLoc", {{"AgyCode", "01"}, {"CltNum", "17"}, {"InsNum", number}, {"Number", "1"}}));
+      ASSERT_TRUE(WriteElsewhere("Insured", {{"AgyCode", "01"}, {"CltNum", "17"}, {"Number", number}}));
+      UserClick(f, "btnDelete");
+      UserClick(f, "btnExit");
+    });
+    script_.ExpectBox(kDeleteQuestion, ui::mrYes);
+    if (refused) ExpectFatalError("Unable to delete from extap file ");
+    EXPECT_EQ(ShowNI("    17", number).result, 1);
+    Machine().ClearFaults();
+    EXPECT_TRUE(InsuredRow("17", number, {"Name"}).empty());
+    EXPECT_EQ(Record("17", number, "00").empty(), !refused);
+    const auto trail = host::ReadAuditTrail();
+    if (refused) {
+      EXPECT_TRUE(trail.empty());
+      continue;
+    }
+    ASSERT_EQ(trail.size(), 1u);
+    EXPECT_EQ(trail[0].action, 1);
+    EXPECT_EQ(trail[0].text, "Deleted Insured      4: Left Insured");
+    EXPECT_TRUE(host::ReadErrorLog().empty()) << ::testing::PrintToString(host::ReadErrorLog());
+    EXPECT_EQ(JournalOf("StartNIKeyWordSaving").size(), JournalOf("PostNIKeyWordChanges").size());
+  }
+}
+
 // Delete: the row, records "00" to "09", the risk locations, the audit record, no extended
 // log; a new insured that takes the freed number starts without locations.
 TEST_F(NamedInsuredTest, DeleteRemovesRowRecordsAndLocations) {

@@ -205,11 +205,17 @@ bool TfrmRiskLocations::Save() {
       .screen = this,
       .what = kWhat,
       .locate = [&] { return LocateCurrent(); },
-      // The row as shown, or nothing: a row another workstation changed or deleted since is
-      // refused, and a location not on file is never stored again under its number.
+      // Only under an insured still on file; the row as shown, or nothing: a row another
+      // workstation changed or deleted since is refused, and a location not on file is never
+      // stored again under its number.
       .conflict =
           [&](bool) {
-            return curRL_ == kNewRiskLocation ? std::string() : shown_.Conflict(RiskLocTable, ShownKey(), LocateCurrent());
+            const std::string insuredGone = ParentRowConflict(
+                RiskLocTable.DatabaseName(), "Insured", "AgyCode;CltNum;Number",
+                {pvdb::Value(host_calls::GetCurrentAgency()), pvdb::Value(curClt_), pvdb::Value(curIns_)}, curIns_,
+                "insured");
+            if (!insuredGone.empty() || curRL_ == kNewRiskLocation) return insuredGone;
+            return shown_.Conflict(RiskLocTable, ShownKey(), LocateCurrent());
           },
       .database = RiskLocTable.DatabaseName(),
       .write =

@@ -10,7 +10,9 @@
 // meanwhile. Stepping on an insured without locations stays on a new location of the same
 // insured. The screen keeps the row it shows: a save or delete over another workstation's
 // change or delete since is refused (shown, logged), and a location that is no longer on file
-// is never stored again under its number.
+// is never stored again under its number. A save under an insured another workstation deleted
+// is refused naming it ("Risk location was not saved: its insured 1 was deleted by another
+// user"), nothing stored.
 //
 //   auto screen = std::make_unique<TfrmRiskLocations>(nullptr);   // opens RiskLoc
 //   screen->SetCurrent("17", "1", -1);                             // a new location

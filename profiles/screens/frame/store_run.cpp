@@ -264,13 +264,38 @@ bool DeleteExtApItemOf(TStoreRun& run, const TScreenRecordFile& file, std::strin
                      }));
 }
 
+bool RecordOnFile(const TScreenRecordFile& file, std::string_view key, int32_t length) {
+  if (!file.IsOpen()) return false;
+  std::string record(static_cast<size_t>(length) + 512, '\0');
+  int32_t len = static_cast<int32_t>(record.size());
+  std::string keyBuffer = KeyBuffer(std::string(key));
+  return btrGetEqual(static_cast<int16_t>(file.Handle()), record.data(), &len, keyBuffer.data(), 0, 0) == 0;
+}
+
+namespace {
+
+std::string ParentGone(std::string_view word, std::string_view number) {
+  return "its " + std::string(word) + " " + platform::base::Trim(number) + " was deleted by another user";
+}
+
+}  // namespace
+
 std::string ParentConflict(const TScreenRecordFile& ap, std::string_view apType, std::string_view agency,
                            std::string_view number, std::string_view word) {
   if (!ap.IsOpen()) return {};
   rApRec parent;
   const int16_t status = GetApEqual(ap.Handle(), true, ApKey(apType, agency, number), &parent);
   if (status != kStatusKeyNotFound) return {};
-  return "its " + std::string(word) + " " + platform::base::Trim(number) + " was deleted by another user";
+  return ParentGone(word, number);
+}
+
+std::string ParentRowConflict(std::string_view database, std::string_view table, std::string_view fields,
+                              const std::vector<Value>& values, std::string_view number, std::string_view word) {
+  TPvTable rows("pvtParent");
+  rows.SetDatabaseName(database);
+  rows.SetTableName(table);
+  rows.Open();
+  return rows.Locate(fields, values) ? std::string() : ParentGone(word, number);
 }
 
 TChainAgencySwap::TChainAgencySwap(const std::string& agency) : saved_(host_calls::GetChainAgy()) {
@@ -475,15 +500,27 @@ bool RunRecordSave(const TRecordSave& save) {
 bool RunRecordDelete(const TRecordDelete& del) {
   if (!FieldsRead(del.screen, del.read)) return false;
   if (!LocksDeclared(del.database, del.recordFiles, del.noLocks, del.what, "deleted")) return false;
-  if (!del.locate()) return false;
+  // Where the record is: its row, or only the records a delete that did not end left.
+  enum class TFound { kNone, kRow, kLeft };
+  const auto find = [&] {
+    if (del.locate()) return TFound::kRow;
+    return del.left && del.left() ? TFound::kLeft : TFound::kNone;
+  };
+  const TFound shown = find();
+  if (shown == TFound::kNone) return false;
   bool deleted = false;
   {
     TLockedRun locked(del.what, del.refusal, "deleted");
     deleted = [&] {
       At(TRunMoment::kWaitingForLocks);
       if (!locked.Take(del.database, del.recordFiles)) return false;
-      if (locked.Moved(true, del.locate())) return false;
-      if (del.conflict && locked.Refuse(del.conflict())) return false;
+      const TFound now = find();
+      if (now != shown) {
+        (void)locked.Refuse(now == TFound::kRow ? "Record was added by another user"
+                                                : "Record was deleted by another user");
+        return false;
+      }
+      if (now == TFound::kRow && del.conflict && locked.Refuse(del.conflict())) return false;
       if (!del.write(locked.Run())) return false;
       At(TRunMoment::kWritten);
       return locked.Commit();

@@ -137,12 +137,22 @@ bool DeleteRecordsOf(TStoreRun& run, const TScreenRecordFile& file, std::string_
 bool DeleteExtApItemOf(TStoreRun& run, const TScreenRecordFile& file, std::string_view profileType,
                        std::string_view parentNum, std::string_view itemNum);
 
+// RecordOnFile: the record of key (length bytes) is on file; false when it is not or the
+// file is not open.
+bool RecordOnFile(const TScreenRecordFile& file, std::string_view key, int32_t length);
+
 // ParentConflict: why an item (a contact, an insured) may not be saved under its parent, read
 // in the parent's "ap" record of apType, agency and number (kept in the locks of the save):
 // "its <word> <number> was deleted by another user" when it is not on file; "" when it is,
 // or when the file is not open (nothing to judge on).
 std::string ParentConflict(const TScreenRecordFile& ap, std::string_view apType, std::string_view agency,
                            std::string_view number, std::string_view word);
+// ParentRowConflict: the same for a parent judged by its row (an insured for its risk
+// locations, a company for its rates and logins): its row of table in database (the save's
+// own, so read in its lock) found by Locate on fields and values.
+std::string ParentRowConflict(std::string_view database, std::string_view table, std::string_view fields,
+                              const std::vector<platform::pvdb::Value>& values, std::string_view number,
+                              std::string_view word);
 
 // TChainAgencySwap: the main program's context agency is agency while the swap lives (extra
 // fields belong to a profile within the context agency); the one before comes back.
@@ -237,7 +247,12 @@ struct TRecordDelete {
   std::function<bool()> read = {};        // then the screen's steps (the typed code, the questions)
   std::string_view what = {};
   std::string_view refusal = {};
-  std::function<bool()> locate = {};  // true when the record is on file
+  std::function<bool()> locate = {};  // true when the record's row is on file
+  // left: with no row on file, whether the records kept beside it ("ap"/"extap") still are: a
+  // delete killed between its table's and its record files' commits leaves them so. The
+  // delete then removes them (write finds no row); the row's conflict is not judged, the row
+  // being gone as the delete would leave it. Unset: a record without its row is not on file.
+  std::function<bool()> left = {};
   std::function<std::string()> conflict = {};  // why it may not be deleted
   std::string database = {};                    // the stores locked, as TRecordSave's
   std::vector<int16_t> recordFiles = {};
@@ -246,8 +261,8 @@ struct TRecordDelete {
   std::function<void()> audit = {};
   std::function<void()> done = {};
 };
-// RunRecordDelete: true when the record is deleted whole; false when it is not on file,
-// refused or failed (told, nothing of it deleted).
+// RunRecordDelete: true when the record is deleted whole (or what its row left); false when
+// it is not on file, refused or failed (told, nothing of it deleted).
 bool RunRecordDelete(const TRecordDelete& del);
 
 }  // namespace profiles

@@ -132,7 +132,14 @@ void TfrmAddLogin::FormShow() {
     table.SetFilter("AgyCode=" + host_calls::MakeString(host_calls::RightJust(sAgy, kAgencyCodeWidth)) +
                     " and CmpCode=" + host_calls::MakeString(host_calls::RightJust(sCmp, kProfileCodeWidth)));
     table.SetFiltered(true);
+    companyShown_ = CompanyGone().empty();
   });
+}
+
+std::string TfrmAddLogin::CompanyGone() {
+  const std::string cmp = host_calls::RightJust(sCmp, kProfileCodeWidth);
+  return ParentRowConflict(Logins().DatabaseName(), "Company", "AgyCode;Number",
+                           {Value(host_calls::RightJust(sAgy, kAgencyCodeWidth)), Value(cmp)}, cmp, "company");
 }
 
 bool TfrmAddLogin::fCheckForPrd(std::string_view oper, std::string& userId, std::string& password) {
@@ -205,9 +212,13 @@ bool TfrmAddLogin::fSave(std::string_view oper, std::string_view userId, std::st
       .screen = this,
       .what = "Login",
       .locate = [&] { return LocateLogin(oper); },
-      // Only the login as filled in is written: one changed, deleted or added by another
-      // workstation since is refused.
-      .conflict = [&](bool onFile) { return shown_.Conflict(table, key, onFile); },
+      // Only under a company still on file, and only the login as filled in: one changed,
+      // deleted or added by another workstation since is refused.
+      .conflict =
+          [&](bool onFile) {
+            const std::string gone = companyShown_ ? CompanyGone() : std::string();
+            return gone.empty() ? shown_.Conflict(table, key, onFile) : gone;
+          },
       .database = table.DatabaseName(),
       .write =
           [&](TStoreRun& run, bool onFile) {

@@ -70,6 +70,10 @@ private:
   // OperKey: an operator code in its stored form.
   static std::string OperKey(std::string_view oper);
   TShownRow shown_;
+  // CompanyGone: why no login may be saved for the company: its row is not on file now. A
+  // save refuses that only for a company on file when the dialog was shown (companyShown_).
+  std::string CompanyGone();
+  bool companyShown_ = false;
   std::string shownOper_;  // the operator whose login is filled in ("" none)
 };
 

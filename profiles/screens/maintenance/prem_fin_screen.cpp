@@ -215,6 +215,14 @@ void TfrmPremFin::LoadList() {
   int number = 0;
   for (const TRateTier& tier : tiers) SetRow(lstPremList->Items.Add(), std::to_string(++number), tier);
   KeepShown(tiers);
+  companyShown_ = CompanyGone().empty();
+}
+
+std::string TfrmPremFin::CompanyGone() const {
+  const std::string cmp = host_calls::LeftPad(strCmp, kProfileCodeWidth);
+  return ParentRowConflict(DataFiles->pvtRateTbl.DatabaseName(), "Company", "AgyCode;Number",
+                           {platform::pvdb::Value(host_calls::GetCurrentAgency()), platform::pvdb::Value(cmp)}, cmp,
+                           "company");
 }
 
 std::vector<TRateTier> TfrmPremFin::Tiers() const {
@@ -316,6 +324,10 @@ bool TfrmPremFin::SaveRates() {
         .locate = [&] { return !StoredTiers().empty(); },
         .conflict =
             [&](bool) {
+              if (companyShown_) {
+                const std::string gone = CompanyGone();
+                if (!gone.empty()) return gone;
+              }
               const std::vector<TRateTier> stored = StoredTiers();
               const std::string storedText = TiersText(stored);
               return shown_.Conflict(strCmp, stored.empty() && shownAny_ ? nullptr : &storedText);

@@ -13,7 +13,9 @@
 // display texts. A save replaces the company's tiers (and the defaults when ticked) through
 // the frame's one save, under the rate table's write lock: a failure leaves the stored tiers
 // as they were, is shown and logged, and the dialog stays open. The tiers as shown are kept: a
-// save over another workstation's change or delete of them since is refused the same way.
+// save over another workstation's change or delete of them since is refused the same way, and
+// so is one for a company another workstation deleted ("its company 5 was deleted by another
+// user").
 //
 // ShowFinanceScreen is its export; the company screen opens it too. Callers: on the
 // user-interface thread with the host calls bound.
@@ -105,6 +107,11 @@ private:
   // The company's tiers as shown, and whether it had any.
   TShownImage shown_;
   bool shownAny_ = false;
+  // CompanyGone: why no tier may be saved for the company: its row is not on file now. A
+  // save refuses that only for a company on file when the list was shown (companyShown_):
+  // tiers are kept for any company code the caller gives.
+  std::string CompanyGone() const;
+  bool companyShown_ = false;
 };
 
 }  // namespace profiles

@@ -242,6 +242,9 @@ bool TfrmSubClass::SaveCurrent() {
   std::string agency;
   std::string stored;
   std::string oldName;
+  // The "ap" file too: the class's record the save rests on is read under its lock.
+  std::vector<int16_t> recordFiles = {static_cast<int16_t>(extApFile_.Handle())};
+  if (apFile_.IsOpen()) recordFiles.push_back(static_cast<int16_t>(apFile_.Handle()));
   TRecordSave save{
       .screen = this,
       .read =
@@ -276,11 +279,15 @@ bool TfrmSubClass::SaveCurrent() {
             ShowNotAuthorized();
             return false;
           },
-      // Only the subclass as shown is written: one another workstation changed or deleted
-      // since is refused, and the screen keeps the edits.
+      // Only under a class still on file, and only the subclass as shown: one another
+      // workstation changed or deleted since is refused, and the screen keeps the edits.
       .conflict =
-          [&](bool onFile) { return isNew ? std::string() : shown_.Conflict(SubClassKey(), onFile ? &stored : nullptr); },
-      .recordFiles = {static_cast<int16_t>(extApFile_.Handle())},
+          [&](bool onFile) {
+            const std::string classGone = ParentConflict(apFile_, kApClass, agency, ClassNum, "class");
+            if (!classGone.empty() || isNew) return classGone;
+            return shown_.Conflict(SubClassKey(), onFile ? &stored : nullptr);
+          },
+      .recordFiles = recordFiles,
       .write = [&](TStoreRun& run, bool onFile) { return WriteSubClass(run, onFile, isNew, agency, oldName); },
   };
   if (RunRecordSave(save)) return true;

@@ -92,7 +92,8 @@ public:
   // LoadScreen: the current subclass's record into the fields (a number not on file keeps the
   // typed number with a blank name and alpha code).
   void LoadScreen();
-  // SaveCurrent: the subclass from the fields; false when refused or failed (said in a box).
+  // SaveCurrent: the subclass from the fields; false when refused (another workstation's
+  // change or delete of it, or of its class) or failed (said in a box).
   bool SaveCurrent();
   // StepList: the first, previous, next or last subclass of the class; past either end the
   // screen stays as it was.
