@@ -211,9 +211,10 @@ struct TRecordSave {
 bool RunRecordSave(const TRecordSave& save);
 
 // TRunMoment: where a save or delete stands: it has located the record shown and waits for its
-// locks (another workstation's commit may fall here), or it has made every write under them
-// and not yet committed (a kill here must leave nothing of it).
-enum class TRunMoment : int { kWaitingForLocks = 0, kWritten = 1 };
+// locks (another workstation's commit may fall here), it has made every write under them and
+// not yet committed (a kill here must leave nothing of it), or it has committed the table and
+// record files and not yet written its extra fields (their lock still held).
+enum class TRunMoment : int { kWaitingForLocks = 0, kWritten = 1, kCommitted = 2 };
 // SetRunHook (tests): hook runs in every save and delete at each moment; nullptr: none.
 void SetRunHook(void (*hook)(int moment));
 
