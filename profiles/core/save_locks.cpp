@@ -97,15 +97,17 @@ bool TSaveLocks::TryAll(const std::shared_ptr<platform::pvdb::PvConnection>& con
     records_.push_back(handle);
   }
   if (!extraFieldsLock.empty()) {
-    auto file = std::make_unique<platform::winenv::WinFile>();
-    const uint32_t err = file->Open(extraFieldsLock, platform::winenv::kGenericRead | platform::winenv::kGenericWrite, 0,
-                                    platform::winenv::Disposition::kOpenAlways);
+    namespace winenv = platform::winenv;
+    // Opened to be shared with no one: another workstation's open answers "in use".
+    auto file = std::make_unique<winenv::WinFile>();
+    const uint32_t err = file->Open(extraFieldsLock, winenv::kGenericRead | winenv::kGenericWrite, 0,
+                                    winenv::Disposition::kOpenAlways);
     if (err != 0) {
       Rollback();
-      if (err == platform::winenv::kErrorSharingViolation) {
+      if (err == winenv::kErrorSharingViolation) {
         busy = "The extra fields are";
       } else {
-        error_ = "The extra fields could not be locked: " + platform::winenv::Win32ErrorText(err);
+        error_ = "The extra fields could not be locked: " + winenv::Win32ErrorText(err);
       }
       return false;
     }
