@@ -98,10 +98,17 @@ bool TSaveLocks::TryAll(const std::shared_ptr<platform::pvdb::PvConnection>& con
   }
   if (!extraFieldsLock.empty()) {
     namespace winenv = platform::winenv;
-    // Opened to be shared with no one: another workstation's open answers "in use".
+    // Opened to be shared with no one: another workstation's open answers "in use". In a
+    // folder this workstation may not write, an existing lock file is opened to read (locked
+    // all the same); a missing one cannot be made, and none is needed: the writes of the run
+    // to that folder fail on their own, before any extra field is written.
     auto file = std::make_unique<winenv::WinFile>();
-    const uint32_t err = file->Open(extraFieldsLock, winenv::kGenericRead | winenv::kGenericWrite, 0,
-                                    winenv::Disposition::kOpenAlways);
+    uint32_t err = file->Open(extraFieldsLock, winenv::kGenericRead | winenv::kGenericWrite, 0,
+                              winenv::Disposition::kOpenAlways);
+    if (err == winenv::kErrorAccessDenied || err == winenv::kErrorWriteProtect) {
+      err = file->Open(extraFieldsLock, winenv::kGenericRead, 0, winenv::Disposition::kOpenExisting);
+      if (err == winenv::kErrorFileNotFound) return true;
+    }
     if (err != 0) {
       Rollback();
       if (err == winenv::kErrorSharingViolation) {
