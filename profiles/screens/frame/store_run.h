@@ -16,8 +16,8 @@
 //   if (!RunRecordSave(save)) return;   // refused or failed: told, nothing stored
 //
 // The order is the same on every screen: locate the record shown, the rights, the write locks
-// of the table database and the record files (TSaveLocks: every wait falls before the first
-// write; a run that names none says why in noLocks), the refusals (a record another workstation changed, deleted or added since it was
+// of the table database and the record files and the extra fields' lock (TSaveLocks: every
+// wait falls before the first write; a run that names none says why in noLocks), the refusals (a record another workstation changed, deleted or added since it was
 // shown), every write (row, record files, extra fields, follow-on writes) each with its undo,
 // the commit of the table and then the record files, the audit and the screen's own end (the
 // record kept as now stored, the change flags cleared). A lock not had, a write or a commit
@@ -54,10 +54,10 @@ public:
   void OnUndo(std::string what, std::function<bool()> undo, std::string database = {}, int16_t handle = -1);
   // Wrote: table posted or deleted through; it reads its row again after a rollback.
   void Wrote(platform::pvdb::TPvTable& table);
-  // Later: a write to a store no lock covers (the host's extra fields). While the run defers
-  // (DeferLater: a save or delete under its locks) it is made only once the locked stores are
-  // committed (WriteLater), so that a run ended before then leaves nothing of it; otherwise at
-  // once. write answers false when it failed (why: the reason a refusal gives then, "the
+  // Later: a write to a store outside the transactions (the host's extra fields). While the
+  // run defers (DeferLater: a save or delete under its locks) it is made only once the locked
+  // stores are committed (WriteLater), so that a run ended before then leaves nothing of it;
+  // otherwise at once. write answers false when it failed (why: the reason a refusal gives then, "the
   // extra field 0020210 could not be written"); undo takes it back as OnUndo's does. False
   // when a write made at once failed.
   bool Later(std::string why, std::function<bool()> write, std::function<bool()> undo);
