@@ -9,6 +9,8 @@
 #include "platform/pvdb/databases.h"
 #include "platform/pvdb/engine.h"
 #include "platform/pvdb/errors.h"
+#include "platform/winenv/files.h"
+#include "platform/winenv/win_error.h"
 #include "profiles/core/host_calls.h"
 
 namespace profiles {
@@ -32,12 +34,13 @@ std::string RecordError(std::string_view step, int16_t status) {
 
 TSaveLocks::TSaveLocks() = default;
 
-TSaveLocks::~TSaveLocks() { Rollback(); }
+TSaveLocks::~TSaveLocks() { Release(); }
 
-bool TSaveLocks::Take(std::string_view database, const std::vector<int16_t>& recordHandles) {
+bool TSaveLocks::Take(std::string_view database, const std::vector<int16_t>& recordHandles,
+                      std::string_view extraFieldsLock) {
   error_.clear();
   tableCommitted_ = false;
-  if (held_) {
+  if (held_ || extraFields_ != nullptr) {
     error_ = "The write locks of this save are held already";
     return false;
   }
@@ -55,10 +58,10 @@ bool TSaveLocks::Take(std::string_view database, const std::vector<int16_t>& rec
   const uint64_t start = clock.TickCount();
   for (uint32_t pause = 1;; pause = std::min<uint32_t>(pause * 2, kLongestPauseMs)) {
     std::string busy;
-    if (TryAll(connection, recordHandles, busy)) return true;
+    if (TryAll(connection, recordHandles, extraFieldsLock, busy)) return true;
     if (busy.empty()) return false;  // not a lock held elsewhere: error_ says what
     if (clock.TickCount() - start >= kLockWaitMs) {
-      error_ = busy + " is in use by another workstation";
+      error_ = busy + " in use by another workstation";
       return false;
     }
     clock.Sleep(pause);
@@ -66,11 +69,12 @@ bool TSaveLocks::Take(std::string_view database, const std::vector<int16_t>& rec
 }
 
 bool TSaveLocks::TryAll(const std::shared_ptr<platform::pvdb::PvConnection>& connection,
-                        const std::vector<int16_t>& recordHandles, std::string& busy) {
+                        const std::vector<int16_t>& recordHandles, std::string_view extraFieldsLock,
+                        std::string& busy) {
   if (connection != nullptr) {
     try {
       if (!connection->TryBeginWrite()) {
-        busy = "The agency database";
+        busy = "The agency database is";
         return false;
       }
     } catch (const std::exception& e) {
@@ -84,13 +88,37 @@ bool TSaveLocks::TryAll(const std::shared_ptr<platform::pvdb::PvConnection>& con
     if (const int16_t status = btrTryTransaction(handle); status != 0) {
       Rollback();
       if (status == kStatusFileLocked) {
-        busy = "The record file";
+        busy = "The record file is";
       } else {
         error_ = RecordError("locked", status);
       }
       return false;
     }
     records_.push_back(handle);
+  }
+  if (!extraFieldsLock.empty()) {
+    namespace winenv = platform::winenv;
+    // Opened to be shared with no one: another workstation's open answers "in use". In a
+    // folder this workstation may not write, an existing lock file is opened to read (locked
+    // all the same); a missing one cannot be made, and none is needed: the writes of the run
+    // to that folder fail on their own, before any extra field is written.
+    auto file = std::make_unique<winenv::WinFile>();
+    uint32_t err = file->Open(extraFieldsLock, winenv::kGenericRead | winenv::kGenericWrite, 0,
+                              winenv::Disposition::kOpenAlways);
+    if (err == winenv::kErrorAccessDenied || err == winenv::kErrorWriteProtect) {
+      err = file->Open(extraFieldsLock, winenv::kGenericRead, 0, winenv::Disposition::kOpenExisting);
+      if (err == winenv::kErrorFileNotFound) return true;
+    }
+    if (err != 0) {
+      Rollback();
+      if (err == winenv::kErrorSharingViolation) {
+        busy = "The extra fields are";
+      } else {
+        error_ = "The extra fields could not be locked: " + winenv::Win32ErrorText(err);
+      }
+      return false;
+    }
+    extraFields_ = std::move(file);
   }
   return true;
 }
@@ -140,6 +168,12 @@ void TSaveLocks::Rollback() {
   }
   for (const int16_t handle : records_) (void)btrAbortTransaction(handle);
   records_.clear();
+}
+
+void TSaveLocks::Release() {
+  Rollback();
+  // Closing the lock file gives its lock back.
+  extraFields_.reset();
 }
 
 }  // namespace profiles

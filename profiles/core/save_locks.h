@@ -9,7 +9,10 @@
 // leave them apart). Anything short of a Commit that succeeded (Rollback, a failed Commit or
 // the object's end) keeps none of them; table components that wrote meanwhile then read their
 // rows again (TPvTable::Refresh). The host's files (extra fields, audit trail) are no part of
-// the transactions: the caller writes and undoes them itself.
+// the transactions: the caller writes and undoes them itself. The extra fields have a lock of
+// their own, a lock file taken with the others (Take's extraFieldsLock) and kept past Commit,
+// so that the caller reads, writes or takes them back before another save can judge on them;
+// Release gives it back.
 //
 //   TSaveLocks locks;
 //   if (!locks.Take(riskdb, {apHandle})) { ShowMessage(locks.Error()); return; }
@@ -30,13 +33,16 @@
 namespace platform::pvdb {
 class PvConnection;
 }
+namespace platform::winenv {
+class WinFile;
+}
 
 namespace profiles {
 
 class TSaveLocks {
 public:
   TSaveLocks();
-  ~TSaveLocks();  // Rollback
+  ~TSaveLocks();  // Release
   TSaveLocks(const TSaveLocks&) = delete;
   TSaveLocks& operator=(const TSaveLocks&) = delete;
 
@@ -45,19 +51,26 @@ public:
   // workstation holds one of them, none is held and the set is tried again after a pause (on
   // the clock in force), for as long as a write waits. False, holding nothing, when they could
   // not be had: another workstation held one that long ("The agency database is in use by
-  // another workstation", "The record file is ..."), the data is read-only, or locks are held
-  // already; Error() says which. An empty database takes the record files' locks alone.
+  // another workstation", "The record file is ...", "The extra fields are ..."), the data is
+  // read-only, or locks are held already; Error() says which. An empty database takes the
+  // record files' locks alone. extraFieldsLock, when given, is the Windows path of the lock
+  // file of the extra fields (made when missing), held exclusively with the others.
   [[nodiscard]] bool Take(std::string_view database, std::initializer_list<int16_t> recordHandles) {
     return Take(database, std::vector<int16_t>(recordHandles));
   }
-  [[nodiscard]] bool Take(std::string_view database, const std::vector<int16_t>& recordHandles);
+  [[nodiscard]] bool Take(std::string_view database, const std::vector<int16_t>& recordHandles,
+                          std::string_view extraFieldsLock = {});
   // Commit: the table's transaction, then each record file's; true when all were stored.
   // False with Error() when a commit failed: when the table's failed nothing is kept; when a
   // record file's failed, the table's part and the record files committed before it stand
-  // (TableCommitted()), and the caller takes them back. Nothing is held afterwards.
+  // (TableCommitted()), and the caller takes them back. Only the extra fields' lock is held
+  // afterwards (till Release).
   [[nodiscard]] bool Commit();
-  // Rollback: discards every write made under the locks and releases them (nothing held: no-op).
+  // Rollback: discards every write made under the table's and record files' locks and
+  // releases them (nothing held: no-op); the extra fields' lock stays till Release.
   void Rollback();
+  // Release: Rollback, and the extra fields' lock given back.
+  void Release();
 
   bool Held() const { return held_; }
   // TableCommitted: the last Commit stored the table's part (also when a record file's failed).
@@ -68,10 +81,11 @@ private:
   // TryAll: every lock at once, none waited for; false holding nothing, with busy naming the
   // store another workstation holds, or error_ set for any other failure.
   bool TryAll(const std::shared_ptr<platform::pvdb::PvConnection>& connection,
-              const std::vector<int16_t>& recordHandles, std::string& busy);
+              const std::vector<int16_t>& recordHandles, std::string_view extraFieldsLock, std::string& busy);
 
   std::shared_ptr<platform::pvdb::PvConnection> table_;
   std::vector<int16_t> records_;
+  std::unique_ptr<platform::winenv::WinFile> extraFields_;  // the extra fields' lock file, open exclusively
   bool held_ = false;
   bool tableCommitted_ = false;
   std::string error_;

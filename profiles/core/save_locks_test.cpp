@@ -194,6 +194,36 @@ TEST_F(SaveLocksTest, AWaitForOneLockHoldsNoOtherAndNamesTheStoreHeld) {
   close(ready[0]);
 }
 
+TEST_F(SaveLocksTest, TheExtraFieldsLockIsTakenWithTheOthersAndHeldPastTheCommitTillRelease) {
+  // Rule: the extra fields' lock file is had with the other locks or not at all, and stays held
+  // after Commit until Release: another save meanwhile holds no other store while it waits
+  // (the table database stays free), then names the extra fields; after Release it has them.
+  const std::string ap = platform::host::IndexEntry("ap");
+  const std::string lockFile = ap.substr(0, ap.find_last_of('\\')) + "\\dbdefn2.lck";
+  const int16_t handle = OpenAp();
+  TSaveLocks first;
+  ASSERT_TRUE(first.Take("RIZUZAVA", {handle}, lockFile)) << first.Error();
+  Write(handle, "First");
+  ASSERT_TRUE(first.Commit()) << first.Error();
+  EXPECT_EQ(Stored("First"), "1/1");
+  {
+    ProbingClock clock;
+    platform::base::ScopedClock useClock{clock};
+    TSaveLocks second;
+    const uint64_t start = clock.TickCount();
+    EXPECT_FALSE(second.Take("RIZUZAVA", {handle}, lockFile));
+    EXPECT_EQ(second.Error(), "The extra fields are in use by another workstation");
+    EXPECT_FALSE(second.Held());
+    EXPECT_GE(clock.TickCount() - start, 10000u);
+    EXPECT_EQ(clock.free, 3) << "the table database was held while the extra fields were waited for";
+  }
+  first.Release();
+  TSaveLocks second;
+  EXPECT_TRUE(second.Take("RIZUZAVA", {handle}, lockFile)) << second.Error();
+  second.Release();
+  CloseRecordFile(handle);
+}
+
 TEST_F(SaveLocksTest, AKillAfterTheFirstWritesLeavesTheRowAndTheRecordAsTheyWere) {
   // Rule: a save killed after it posted its row and wrote its record, before Commit, leaves
   // both as they were: no row new with its record old.

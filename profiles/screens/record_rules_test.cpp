@@ -1652,13 +1652,14 @@ bool ReadWithin(int fd, char& byte) {
   return poll(&p, 1, 60000) == 1 && read(fd, &byte, 1) == 1;
 }
 
-// THeldSave: another workstation, a process of its own, whose save is held once it has made
-// every write under its locks, before its commit (the library's run hook waiting on a pipe),
-// until Commit lets it go on. save runs in that process: the screen shown, the edit saved,
-// the screen left; it answers whether everything went as scripted.
+// THeldSave: another workstation, a process of its own, whose save is held at moment (once it
+// has made every write under its locks, before its commit; or once it has committed, before
+// its extra fields) by the library's run hook waiting on a pipe, until Commit lets it go on.
+// save runs in that process: the screen shown, the edit saved, the screen left; it answers
+// whether everything went as scripted.
 class THeldSave {
 public:
-  explicit THeldSave(const std::function<bool()>& save) {
+  explicit THeldSave(const std::function<bool()>& save, TRunMoment moment = TRunMoment::kWritten) {
     int ready[2], release[2], done[2];
     if (pipe(ready) != 0 || pipe(release) != 0 || pipe(done) != 0) return;
     child_ = fork();
@@ -1668,7 +1669,7 @@ public:
       close(done[0]);
       char ok = 0;
       {
-        TRunAt hold(TRunMoment::kWritten, [&] {
+        TRunAt hold(moment, [&] {
           const char held = 1;
           (void)!write(ready[1], &held, 1);
           char go = 0;
@@ -1875,6 +1876,80 @@ TEST_F(FollowOnSecondSaveTest, AContactSavedWhileItsClientsAddressCommitsIsRefus
             (std::vector<std::string>{"Mary Smith", "Theirs"}));
   EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
   EXPECT_EQ(host::ReadErrorLog(), std::vector<std::string>{"76: " + refusal});
+}
+
+// The producer's save, in a process of its own, is held once its row and record are committed
+// and before its extra fields are written; a save of another password (a value kept only in
+// the extra fields) on the producer shown here meanwhile waits for the extra fields' lock,
+// and once the other has written them (let go while this one waits) it is refused, keeping its
+// edit; the extra fields hold the other save's password, audited once.
+class ExtraFieldSecondSaveTest : public testing::ScreenTest {
+protected:
+  // SavePassword: the producer ADM shown, its password typed and saved, the screen left.
+  void SavePassword(const char* password) {
+    script_.ExpectForm("Producer Maintenance", [password](TForm& f) {
+      UserType(f, "edtPassword", password);
+      UserClick(f, "btnSave");
+      EXPECT_EQ(ControlText(f, "edtPassword"), password);
+      UserClick(f, "btnExit");
+    });
+  }
+  // ExpectMineRefused: this screen's save of "mine" refused with reason, the edit kept; the
+  // screen then left without saving.
+  void ExpectMineRefused(const std::string& reason) {
+    SavePassword("mine");
+    script_.ExpectBox("Producer was not saved: " + reason, ui::mrOk);
+    script_.ExpectBox("You have changed this Producer. Do you want to save changes?", ui::mrNo);
+    Show("ShowPrdProfile", "ADM");
+  }
+  // HeldTheirs: the other workstation's save of "theirs", held once it has committed.
+  std::unique_ptr<THeldSave> HeldTheirs() {
+    EXPECT_TRUE(host::PutExtraField("0020202", " ", "before", "ADM"));
+    return std::make_unique<THeldSave>(
+        [this] {
+          SavePassword("theirs");
+          Show("ShowPrdProfile", "ADM");
+          return !HasFailure() && script_.Problems().empty();
+        },
+        TRunMoment::kCommitted);
+  }
+  // ExpectTheirsAlone: the password is the other save's, audited once; the one error logged is
+  // the refusal of reason.
+  static void ExpectTheirsAlone(const std::string& reason) {
+    EXPECT_EQ(host::GetExtraField("0020202", "ADM"), "theirs");
+    EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+    EXPECT_EQ(host::ReadErrorLog(), std::vector<std::string>{"76: Producer was not saved: " + reason});
+  }
+};
+
+TEST_F(ExtraFieldSecondSaveTest, ASaveArrivingBeforeAnotherWritesItsExtraFieldsIsRefused) {
+  const auto other = HeldTheirs();
+  ASSERT_TRUE(other->Held()) << "the other workstation's save never committed";
+  bool written = false;
+  TLockWaitClock clock(clock_, [&] { written = other->Commit(); });
+  testing::ScopedTellaryClock useClock(clock);
+  TRunAt wait(TRunMoment::kWaitingForLocks, [&clock] { clock.waiting = true; });
+  ExpectMineRefused("Record changed by another user");
+  EXPECT_GT(clock.pauses, 0) << "the save did not wait for the other workstation's extra fields";
+  EXPECT_TRUE(written) << "the other workstation's save was not stored";
+  ExpectTheirsAlone("Record changed by another user");
+}
+
+// The other save is held before its extra fields for longer than a save waits: this one is
+// refused naming the extra fields, storing nothing; the other then writes them as it would.
+TEST_F(ExtraFieldSecondSaveTest, ASaveWhoseWaitForTheExtraFieldsRunsOutNamesThem) {
+  const auto other = HeldTheirs();
+  ASSERT_TRUE(other->Held()) << "the other workstation's save never committed";
+  TLockWaitClock clock(clock_, nullptr);
+  testing::ScopedTellaryClock useClock(clock);
+  TRunAt wait(TRunMoment::kWaitingForLocks, [&clock] { clock.waiting = true; });
+  const std::string reason = "The extra fields are in use by another workstation";
+  const uint64_t start = clock_.TickCount();
+  ExpectMineRefused(reason);
+  EXPECT_GE(clock_.TickCount() - start, 10000u) << "the save gave up before a write's wait";
+  EXPECT_EQ(host::GetExtraField("0020202", "ADM"), "before");
+  EXPECT_TRUE(other->Commit()) << "the other workstation's save was not stored";
+  ExpectTheirsAlone(reason);
 }
 
 // --- Leaving and rights ----------------------------------------------------------------------

@@ -358,6 +358,22 @@ bool PutExtraFieldIn(TStoreRun& run, std::string_view fieldCode, std::string_vie
 
 namespace {
 
+void (*runHook)(int moment) = nullptr;
+
+void At(TRunMoment moment) {
+  if (runHook != nullptr) runHook(static_cast<int>(moment));
+}
+
+// ExtraFieldsLock: the lock file of the extra fields, "dbdefn2.lck" in the data folder every
+// workstation shares (the one of the "ap" record file); "" without a bound host or an "ap"
+// entry in the index, when there is no shared folder to lock in.
+std::string ExtraFieldsLock() {
+  if (!host_calls::IsBound()) return {};
+  const std::string ap = host_calls::GetOrlfilePath("ap");
+  const size_t slash = ap.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : ap.substr(0, slash) + "\\dbdefn2.lck";
+}
+
 // TLockedRun: the write locks of one save or delete and the writes made under them. No box is
 // shown while it lives: the refusals and failures of the run are kept and shown once every
 // lock is given back (Release).
@@ -372,12 +388,14 @@ public:
   TLockedRun& operator=(const TLockedRun&) = delete;
 
   // Take: every lock the writes need, all or none, before the first of them; a lock not had
-  // is told.
+  // is told. A run that names a store to lock also takes the extra fields' lock, which it
+  // holds until its deferred extra fields are written or taken back (Release): another save
+  // then judges only on extra fields this one has finished with.
   bool Take(const std::string& database, const std::vector<int16_t>& recordFiles) {
     database_ = database;
     recordFiles_ = recordFiles;
     if (database.empty() && recordFiles.empty()) return true;
-    locked_ = locks_.Take(database, recordFiles);
+    locked_ = locks_.Take(database, recordFiles, ExtraFieldsLock());
     if (locked_) return true;
     Tell(locks_.Error());
     return false;
@@ -402,8 +420,10 @@ public:
       return false;
     }
     locked_ = false;
-    // The stores no lock covers (extra fields) once the locked ones stand: a run ended before
-    // its commit leaves nothing of them, and one that fails takes the committed ones back.
+    At(TRunMoment::kCommitted);
+    // The extra fields (outside the transactions, under their own lock still held) once the
+    // locked stores stand: a run ended before its commit leaves nothing of them, and one that
+    // fails takes the committed ones back.
     if (!run_.WriteLater()) {
       Tell(run_.Failed());
       (void)run_.Undo();
@@ -412,8 +432,8 @@ public:
     run_.Keep();
     return true;
   }
-  // Release: what was not committed rolled back and taken back, every lock given back; then
-  // the boxes of the run are shown.
+  // Release: what was not committed rolled back and taken back, every lock (the extra fields'
+  // last) given back; then the boxes of the run are shown.
   void Release() {
     Abandon();
     boxes_.ShowHeld();
@@ -421,7 +441,8 @@ public:
 
 private:
   void Tell(const std::string& why) { (void)Refused(why, what_, refusal_, verb_); }
-  // Abandon: the table's and the record files' writes rolled back, the rest taken back.
+  // Abandon: the table's and the record files' writes rolled back, the rest taken back; then
+  // the extra fields' lock given back.
   void Abandon() {
     if (locked_) {
       locked_ = false;
@@ -430,6 +451,7 @@ private:
     } else {
       (void)run_.Undo();
     }
+    locks_.Release();
   }
 
   std::string what_, refusal_, verb_;
@@ -441,12 +463,6 @@ private:
   TSaveLocks locks_;
   TStoreRun run_;
 };
-
-void (*runHook)(int moment) = nullptr;
-
-void At(TRunMoment moment) {
-  if (runHook != nullptr) runHook(static_cast<int>(moment));
-}
 
 // LocksDeclared: the run names a store to lock, or says why it needs none; otherwise the
 // screen's fault is logged and the run refused.

@@ -18,12 +18,12 @@
 // The order is the same on every screen: every field typed into takes its text by its own
 // rule (a refusal keeps the text and stores nothing), the screen's reading of what they took
 // (its typed-code step, its questions, the values the other parts use), locate the record
-// shown, the rights, the write locks
-// of the table database and the record files (TSaveLocks: every wait falls before the first
-// write; a run that names none says why in noLocks), the refusals (a record another workstation changed, deleted or added since it was
-// shown), every write (row, record files, extra fields, follow-on writes) each with its undo,
-// the commit of the table and then the record files, the audit and the screen's own end (the
-// record kept as now stored, the change flags cleared). A lock not had, a write or a commit
+// shown, the rights, the write locks of the table database and the record files and the
+// extra fields' lock (TSaveLocks: every wait falls before the first write; a run that names
+// none says why in noLocks), the refusals (a record another workstation changed, deleted or
+// added since it was shown), every write (row, record files, extra fields, follow-on writes)
+// each with its undo, the commit of the table and then the record files, the audit and the
+// screen's own end (the record kept as now stored, the change flags cleared). A lock not had, a write or a commit
 // that fails is told; the table's and record files' writes are rolled back, the host's files
 // (extra fields) taken back, newest first, no audit record is written and the edits stay.
 //
@@ -61,10 +61,10 @@ public:
   void OnUndo(std::string what, std::function<bool()> undo, std::string database = {}, int16_t handle = -1);
   // Wrote: table posted or deleted through; it reads its row again after a rollback.
   void Wrote(platform::pvdb::TPvTable& table);
-  // Later: a write to a store no lock covers (the host's extra fields). While the run defers
-  // (DeferLater: a save or delete under its locks) it is made only once the locked stores are
-  // committed (WriteLater), so that a run ended before then leaves nothing of it; otherwise at
-  // once. write answers false when it failed (why: the reason a refusal gives then, "the
+  // Later: a write to a store outside the transactions (the host's extra fields). While the
+  // run defers (DeferLater: a save or delete under its locks) it is made only once the locked
+  // stores are committed (WriteLater), so that a run ended before then leaves nothing of it;
+  // otherwise at once. write answers false when it failed (why: the reason a refusal gives then, "the
   // extra field 0020210 could not be written"); undo takes it back as OnUndo's does. False
   // when a write made at once failed.
   bool Later(std::string why, std::function<bool()> write, std::function<bool()> undo);
@@ -235,9 +235,10 @@ struct TRecordSave {
 bool RunRecordSave(const TRecordSave& save);
 
 // TRunMoment: where a save or delete stands: it has located the record shown and waits for its
-// locks (another workstation's commit may fall here), or it has made every write under them
-// and not yet committed (a kill here must leave nothing of it).
-enum class TRunMoment : int { kWaitingForLocks = 0, kWritten = 1 };
+// locks (another workstation's commit may fall here), it has made every write under them and
+// not yet committed (a kill here must leave nothing of it), or it has committed the table and
+// record files and not yet written its extra fields (their lock still held).
+enum class TRunMoment : int { kWaitingForLocks = 0, kWritten = 1, kCommitted = 2 };
 // SetRunHook (tests): hook runs in every save and delete at each moment; nullptr: none.
 void SetRunHook(void (*hook)(int moment));
 
