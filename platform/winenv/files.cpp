@@ -313,13 +313,15 @@ uint32_t WriteAll(int fd, const char* data, size_t size) {
 uint32_t WriteFileAtomic(const std::string& hostPath, std::string_view bytes, Flush flush,
                          std::optional<int64_t> crashAt);
 
-// CrashArgument: the argument of the crash fault on a path: one naming it, else the first
-// whose subject is a mask ("*", "?") the path matches (a file whose name a run makes up).
+// CrashArgument: the argument of the crash fault on a path, trimmed: one naming it, else the
+// first whose subject is a mask ("*", "?") the path matches (a file whose name a run makes up).
 std::optional<std::string> CrashArgument(const std::string& win) {
   if (!HasMachineFault(kFaultCrash)) return std::nullopt;
-  if (std::optional<std::string> arg = MachineFault(kFaultCrash, win)) return arg;
+  if (std::optional<std::string> arg = MachineFault(kFaultCrash, win)) return platform::base::Trim(*arg);
   for (const auto& [subject, argument] : MachineFaults(kFaultCrash)) {
-    if (subject.find_first_of("*?") != std::string::npos && MatchesMask(win, subject)) return argument;
+    if (subject.find_first_of("*?") != std::string::npos && MatchesMask(win, subject)) {
+      return platform::base::Trim(argument);
+    }
   }
   return std::nullopt;
 }
@@ -328,11 +330,11 @@ std::optional<std::string> CrashArgument(const std::string& win) {
 // the file's placement or deletion).
 std::optional<int64_t> CrashLimit(const std::string& win) {
   std::optional<std::string> arg = CrashArgument(win);
-  if (!arg || platform::base::SameText(platform::base::Trim(*arg), kCrashPlaced) ||
-      platform::base::SameText(platform::base::Trim(*arg), kCrashDeleted))
+  if (!arg || platform::base::SameText(*arg, kCrashPlaced) || platform::base::SameText(*arg, kCrashDeleted)) {
     return std::nullopt;
+  }
   int64_t bytes = 0;
-  if (!platform::base::TryStrToInt(platform::base::Trim(*arg), bytes) || bytes < 0) bytes = 0;
+  if (!platform::base::TryStrToInt(*arg, bytes) || bytes < 0) bytes = 0;
   return bytes;
 }
 
@@ -344,20 +346,11 @@ std::optional<int64_t> CrashLimit(const std::string& win) {
   ::_exit(137);  // not reached: SIGKILL cannot be caught
 }
 
-// CrashIfPlaced: the crash fault's end for a crash at placement, once win (a file or folder)
-// was renamed or moved into place.
-void CrashIfPlaced(const std::string& win, const std::string& host) {
+// CrashIfAt: the crash fault's end for a crash at a step of win's (moment: kCrashPlaced once
+// win, a file or folder, was renamed or moved into place; kCrashDeleted once it was deleted).
+void CrashIfAt(std::string_view moment, const std::string& win, const std::string& host) {
   std::optional<std::string> arg = CrashArgument(win);
-  if (!arg || !platform::base::SameText(platform::base::Trim(*arg), kCrashPlaced)) return;
-  Fd parent(::open(ParentHost(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  CrashNow(parent.Get());
-}
-
-// CrashIfDeleted: the crash fault's end for a crash at deletion ("deleted"), once win was
-// deleted.
-void CrashIfDeleted(const std::string& win, const std::string& host) {
-  std::optional<std::string> arg = CrashArgument(win);
-  if (!arg || !platform::base::SameText(platform::base::Trim(*arg), kCrashDeleted)) return;
+  if (!arg || !platform::base::SameText(*arg, moment)) return;
   Fd parent(::open(ParentHost(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   CrashNow(parent.Get());
 }
@@ -578,7 +571,7 @@ uint32_t CopyCore(const Target& src, const Target& dst, bool failIfExists, const
   }
   guard.Dismiss();
   NoteNewEntry(dst.host);
-  CrashIfPlaced(dst.win, dst.host);
+  CrashIfAt(kCrashPlaced, dst.win, dst.host);
   if (progress && total == 0) progress(0, 0);
   return kErrorSuccess;
 }
@@ -618,7 +611,7 @@ uint32_t MoveCore(std::string_view source, std::string_view target, uint32_t fla
     else e = RenameNoReplace(src.host, dstHost, src.IsDir());
     if (e == 0) {
       NoteNewEntry(dstHost);
-      CrashIfPlaced(dst.win, dstHost);
+      CrashIfAt(kCrashPlaced, dst.win, dstHost);
       return kErrorSuccess;
     }
     if (e == EEXIST) return kErrorAlreadyExists;
@@ -769,7 +762,7 @@ uint32_t DeleteAt(const Target& t) {
   if (t.IsReadOnly() || FaultDenyWrite(t.win)) return kErrorAccessDenied;
   if (HeldByOther(t.host)) return kErrorSharingViolation;
   if (::unlink(t.host.c_str()) != 0) return LogOsError(errno, "unlink", t.host);
-  CrashIfDeleted(t.win, t.host);
+  CrashIfAt(kCrashDeleted, t.win, t.host);
   return kErrorSuccess;
 }
 
@@ -1142,7 +1135,7 @@ uint32_t FileReplacement::Commit(Flush flush) {
     s.tempPath.clear();
   }
   NoteNewEntry(t.host);
-  CrashIfPlaced(t.win, t.host);
+  CrashIfAt(kCrashPlaced, t.win, t.host);
   state_.reset();
   return kErrorSuccess;
 }

@@ -249,9 +249,13 @@ bool ReadMoveMarker(std::string_view newRoot, MoveMarker& marker) {
   return !marker.from.empty();
 }
 
+bool MoveMarker::MovedFrom(std::string_view oldRoot) const {
+  return platform::base::SameText(from, WithoutTrailingBackslash(oldRoot));
+}
+
 bool UnfinishedMoveFrom(std::string_view newRoot, std::string_view oldRoot) {
   MoveMarker marker;
-  return ReadMoveMarker(newRoot, marker) && platform::base::SameText(marker.from, WithoutTrailingBackslash(oldRoot));
+  return ReadMoveMarker(newRoot, marker) && marker.MovedFrom(oldRoot);
 }
 
 bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome, TfrmBuildingList& panel) {
@@ -261,8 +265,7 @@ bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome, T
   DeleteDesktopLinks(paths);
   SetPanel(panel, "Moving Files...");
   MoveMarker marker;
-  const bool resuming = ReadMoveMarker(paths.orlenne, marker) &&
-                        platform::base::SameText(marker.from, WithoutTrailingBackslash(paths.move));
+  const bool resuming = ReadMoveMarker(paths.orlenne, marker) && marker.MovedFrom(paths.move);
   if (resuming && marker.erasing) {
     // The new tree was whole when the erase began, and the old one may be partly erased now:
     // nothing is copied over the new tree again; the erase is finished.

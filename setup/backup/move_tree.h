@@ -41,6 +41,8 @@ inline constexpr const char* kMoveMarker = "move.unfinished";  // in the new roo
 struct MoveMarker {
   std::string from;  // without a trailing backslash
   bool erasing = false;
+  // MovedFrom: the marker's move is the one of oldRoot (a trailing backslash or not).
+  bool MovedFrom(std::string_view oldRoot) const;
 };
 // ReadMoveMarker: false when newRoot holds no marker (or one naming no folder).
 bool ReadMoveMarker(std::string_view newRoot, MoveMarker& marker);

@@ -35,6 +35,14 @@ void OpensThisDebugLog(TDebugKeyCount& keys, SetupWindows& windows) {
   keys.OpensDebugLogWith([&windows] { windows.ShowDebugLog(); });
 }
 
+// MadeAnew: a window for one use, its debug keys showing these windows' debug log.
+template <class T>
+std::unique_ptr<T> MadeAnew(SetupWindows& windows) {
+  auto window = std::make_unique<T>(nullptr);
+  OpensThisDebugLog(window->DebugKeys(), windows);
+  return window;
+}
+
 template <class T, class... Records>
 T& MadeOnFirstUse(SetupWindows& windows, std::unique_ptr<T>& slot, Records&... records) {
   if (!slot) {
@@ -62,8 +70,7 @@ void SetupWindows::ShowDebugLog() {
 WindowHooks SetupWindows::LogHooks() {
   WindowHooks hooks;
   hooks.showFatalError = [this](std::string_view text) {
-    auto window = std::make_unique<TfrmFatalError>(nullptr);
-    OpensThisDebugLog(window->DebugKeys(), *this);
+    const std::unique_ptr<TfrmFatalError> window = MadeAnew<TfrmFatalError>(*this);
     window->lblMessage->SetCaption(text);
     window->ShowModal();
   };
@@ -93,11 +100,7 @@ TfrmBetaWarning& SetupWindows::BetaWarning() { return MadeOnFirstUse(*this, beta
 // The support dialog has no owner.
 TfrmSupport& SetupWindows::Support() { return MadeOnFirstUse(*this, support, options_, paths_, kit_); }
 
-std::unique_ptr<TfrmInsert> SetupWindows::InsertDisk() {
-  auto window = std::make_unique<TfrmInsert>(nullptr);
-  OpensThisDebugLog(window->DebugKeys(), *this);
-  return window;
-}
+std::unique_ptr<TfrmInsert> SetupWindows::InsertDisk() { return MadeAnew<TfrmInsert>(*this); }
 
 ScopedSetupWindows::ScopedSetupWindows(SetupWindows& windows, RunLog& log)
     : ScopedSlot(g_windows, windows), log_(log), earlier_(std::exchange(log.windowHooks, windows.LogHooks())) {}

@@ -364,7 +364,7 @@ void SetupInit(IndexFileState& indexFile, RunSources& sources) {
     }
     MoveMarker marker;
     if (run.kind.install == itUpdate && ReadMoveMarker(run.paths.orlenne, marker) && marker.erasing &&
-        !platform::base::SameText(marker.from, platform::base::ExcludeTrailingBackslash(run.paths.orlenne))) {
+        !marker.MovedFrom(run.paths.orlenne)) {
       // The installation found is the new tree of a move whose erase of the old tree stopped
       // once the old main program was gone: this run finishes that move.
       WriteLog("Finishing the move from " + marker.from + " to " + run.paths.orlenne + " that an earlier run began");

@@ -40,11 +40,14 @@ constexpr size_t kZipExtOffset = 122;
 constexpr size_t kNameOffset = 25;
 constexpr size_t kNameWidth = 25;
 
+// SameCode: a and b are the field of one code within one agency, under any key.
+bool SameCode(const TExtraField& a, const TExtraField& b) {
+  return Trim(a.agency) == Trim(b.agency) && a.code == b.code;
+}
+
 // SameExtraField: a and b name one field: agency, code and key alike (keys are trimmed by
 // the main program, so padded and unpadded keys meet).
-bool SameExtraField(const TExtraField& a, const TExtraField& b) {
-  return Trim(a.agency) == Trim(b.agency) && a.code == b.code && Trim(a.key) == Trim(b.key);
-}
+bool SameExtraField(const TExtraField& a, const TExtraField& b) { return SameCode(a, b) && Trim(a.key) == Trim(b.key); }
 
 }  // namespace
 
@@ -818,8 +821,7 @@ bool TMaintScreen::PutExtraField(std::string_view fieldCode, std::string_view va
   TExtraField field{host_calls::GetChainAgy(), std::string(fieldCode), std::string(key), std::string(value)};
   // A field written under the context's key (an empty one) is the listed field of its code.
   const bool listed = std::any_of(fieldsDeclared_.begin(), fieldsDeclared_.end(), [&](const TExtraField& d) {
-    return Trim(d.agency) == Trim(field.agency) && d.code == field.code &&
-           (Trim(field.key).empty() || Trim(d.key) == Trim(field.key));
+    return Trim(field.key).empty() ? SameCode(d, field) : SameExtraField(d, field);
   });
   if (!listed) {
     if (undeclaredField_.empty()) undeclaredField_ = field.code;
@@ -860,9 +862,8 @@ void TMaintScreen::KeepShownStores() {
 void TMaintScreen::KeepSavedFields() {
   for (TExtraField field : SavedExtraFields(StoredNumber(strCurrent))) {
     // Written under the context's key or its own: the listed field of its code.
-    const auto written = std::find_if(fieldsWritten_.begin(), fieldsWritten_.end(), [&](const TExtraField& w) {
-      return Trim(w.agency) == Trim(field.agency) && w.code == field.code;
-    });
+    const auto written = std::find_if(fieldsWritten_.begin(), fieldsWritten_.end(),
+                                      [&](const TExtraField& w) { return SameCode(w, field); });
     const auto kept = std::find_if(keptFields_.begin(), keptFields_.end(),
                                    [&](const TExtraField& k) { return SameExtraField(k, field); });
     if (written != fieldsWritten_.end()) {

@@ -32,6 +32,15 @@ std::string KeyBuffer(std::string key) {
   return key;
 }
 
+// GetEqualOn: the record of key (up to length bytes) read on handle, which then stands on it;
+// false when it is not on file.
+bool GetEqualOn(int16_t handle, const std::string& key, int32_t length) {
+  std::string record(static_cast<size_t>(length) + 512, '\0');
+  int32_t len = static_cast<int32_t>(record.size());
+  std::string keyBuffer = KeyBuffer(key);
+  return btrGetEqual(handle, record.data(), &len, keyBuffer.data(), 0, 0) == 0;
+}
+
 // Refused: why, when there is a reason, refused as "<what> was not <verb>: <why>" (or the
 // screen's own refusal before why); true when refused.
 bool Refused(const std::string& why, std::string_view what, std::string_view refusal, std::string_view verb) {
@@ -192,10 +201,7 @@ int16_t PutRecordIn(TStoreRun& run, int16_t handle, const void* record, int32_t 
 void InsertedRecordIn(TStoreRun& run, int16_t handle, std::string_view key, int32_t recordLength) {
   const std::string k(key);
   run.OnUndo("The new record [" + k + "]", [handle, k, recordLength] {
-    std::string record(static_cast<size_t>(recordLength) + 512, '\0');
-    int32_t len = static_cast<int32_t>(record.size());
-    std::string keyBuffer = KeyBuffer(k);
-    return btrGetEqual(handle, record.data(), &len, keyBuffer.data(), 0, 0) == 0 && btrDelete(handle) == 0;
+    return GetEqualOn(handle, k, recordLength) && btrDelete(handle) == 0;
   }, {}, handle);
 }
 
@@ -265,11 +271,7 @@ bool DeleteExtApItemOf(TStoreRun& run, const TScreenRecordFile& file, std::strin
 }
 
 bool RecordOnFile(const TScreenRecordFile& file, std::string_view key, int32_t length) {
-  if (!file.IsOpen()) return false;
-  std::string record(static_cast<size_t>(length) + 512, '\0');
-  int32_t len = static_cast<int32_t>(record.size());
-  std::string keyBuffer = KeyBuffer(std::string(key));
-  return btrGetEqual(static_cast<int16_t>(file.Handle()), record.data(), &len, keyBuffer.data(), 0, 0) == 0;
+  return file.IsOpen() && GetEqualOn(static_cast<int16_t>(file.Handle()), std::string(key), length);
 }
 
 namespace {
