@@ -1139,6 +1139,42 @@ TEST_F(ChecksLibraryTest, RegisterLinesReadBackFromThePdf) {
   }
 }
 
+// A payee longer than the record's 55 characters, which the record carries ending at a word,
+// prints whole from the check register, never cut: on the pay line, the address and the stub,
+// read back from the PDF. One that two lines of the smallest type cannot hold is left out
+// before anything prints, named in the error log, and keeps its flags.
+TEST_F(ChecksLibraryTest, ALongPayeePrintsWholeOrIsLeftOut) {
+  auto payeeOf = [](size_t length) {
+    std::string payee;
+    while (payee.size() < length) payee += "Consolidated Mutual Fire and Casualty Company of America ";
+    payee.resize(length);
+    if (payee.back() == ' ') payee.back() = 'Y';
+    return payee;
+  };
+  const struct {
+    const char* number;
+    std::string payee;
+  } cases[] = {{"2001", platform::base::UpperCase(payeeOf(56))}, {"2002", payeeOf(120)}, {"2003", payeeOf(200)}};
+  for (const auto& c : cases) host::PutCheck(Stored(c.number, 123456789.01, c.payee));
+  host::ClearLogs();
+  script_.ExpectBox("Checks Print ok?", ui::mrYes);
+  Run({Range("2001", "2999")});
+  ASSERT_EQ(PrintedNumbers(), (std::vector<std::string>{"2001", "2002"}));
+  const std::vector<std::string> pages = PdfText(host::LastCheckReport().pdfPath);
+  ASSERT_EQ(pages.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(cases[i].number);
+    size_t whole = 0;
+    for (size_t at = pages[i].find(cases[i].payee); at != std::string::npos; at = pages[i].find(cases[i].payee, at + 1))
+      ++whole;
+    EXPECT_EQ(whole, 3u) << pages[i];
+    EXPECT_EQ(host::FindCheck("1", cases[i].number)->printed, "Y");
+  }
+  EXPECT_EQ(host::FindCheck("1", "2003")->printed + host::FindCheck("1", "2003")->issued, "NN");
+  EXPECT_TRUE(Contains(host::ReadErrorLog(),
+                       "check 2003 of bank 1: the payee is too long to print whole on the check (200 characters)"));
+}
+
 // Printed means printed: when the main program cannot save the report (the print folder
 // denied, the PDF failing after 1000 bytes or at its close, the folder not creatable), it says
 // so in its box and its log and answers failure; the library then asks nothing, gives every

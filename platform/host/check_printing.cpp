@@ -38,6 +38,9 @@ constexpr double kPayeeX = kLeft + 100;
 constexpr double kGap = 12;        // between the payee and the amount
 constexpr double kSmallest = 7;    // a text is shrunk no further than this, then cut
 constexpr double kPayLine = 112;   // the rule the payee stands on
+constexpr double kAddressX = kLeft + 20;
+constexpr double kAddressWidth = kRight - 200 - kAddressX;
+constexpr size_t kPayeeLines = 2;  // the most lines the payee takes at each of its places
 
 // Fitted: a text and the type size at which it fits its box.
 struct Fitted {
@@ -55,22 +58,67 @@ Fitted FitText(std::string_view text, double width, double size, bool bold) {
           kSmallest};
 }
 
-// FitLines: the text on as few lines as fit width (one, else two cut at a word), at the
-// largest size from size down to kSmallest at which they fit; else FitText's cut single line.
-// Never more than two lines.
-std::vector<Fitted> FitLines(std::string_view text, double width, double size, bool bold) {
-  auto fits = [&](std::string_view t, double s) { return platform::report::TextWidth(t, s, bold) <= width; };
-  for (double s = size; s >= kSmallest; s -= 0.5) {
-    if (fits(text, s)) return {{std::string(text), s}};
+// WrapAtWords: the text broken at its blanks into as few lines of width at size as it takes,
+// each as the text has it; nullopt when that is more than maxLines or a word is wider than a
+// line.
+std::optional<std::vector<std::string>> WrapAtWords(std::string_view text, double width, double size, bool bold,
+                                                    size_t maxLines) {
+  auto fits = [&](std::string_view t) { return platform::report::TextWidth(t, size, bold) <= width; };
+  std::vector<std::string> lines;
+  std::string_view rest = text.substr(std::min(text.find_first_not_of(' '), text.size()));
+  while (!rest.empty()) {
+    if (lines.size() == maxLines) return std::nullopt;
+    size_t end = 0;  // the end of the last word that fits
+    for (size_t at = 0; at < rest.size();) {
+      const size_t wordEnd = std::min(rest.find(' ', at), rest.size());
+      if (!fits(rest.substr(0, wordEnd))) break;
+      end = wordEnd;
+      at = std::min(rest.find_first_not_of(' ', wordEnd), rest.size());
+    }
+    if (end == 0) return std::nullopt;  // a word wider than the line
+    lines.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(std::min(rest.find_first_not_of(' ', end), rest.size()));
   }
+  return lines;
+}
+
+// FitLines: the text on as few lines as fit width, at most maxLines, broken at its blanks, at
+// the largest size from size down to kSmallest at which they fit (one line at any size before
+// two); else FitText's cut single line.
+std::vector<Fitted> FitLines(std::string_view text, double width, double size, bool bold, size_t maxLines = 2) {
   for (double s = size; s >= kSmallest; s -= 0.5) {
-    const std::string first = CutAtWord(text, [&](std::string_view t) { return fits(t, s); });
-    const std::string rest = platform::base::Trim(text.substr(std::min(first.size(), text.size())));
-    if (!rest.empty() && first.size() < text.size() && text[first.size()] == ' ' && fits(rest, s)) {
-      return {{first, s}, {rest, s}};
+    if (platform::report::TextWidth(text, s, bold) <= width) return {{std::string(text), s}};
+  }
+  for (size_t lines = 2; lines <= maxLines; ++lines) {
+    for (double s = size; s >= kSmallest; s -= 0.5) {
+      if (std::optional<std::vector<std::string>> wrapped = WrapAtWords(text, width, s, bold, lines)) {
+        std::vector<Fitted> out;
+        for (std::string& line : *wrapped) out.push_back({std::move(line), s});
+        return out;
+      }
     }
   }
   return {FitText(text, width, size, bold)};
+}
+
+// HeldWhole: whether the text fits width on at most maxLines, broken at its blanks, at some
+// size down to kSmallest (as FitLines then sets it).
+bool HeldWhole(std::string_view text, double width, bool bold, size_t maxLines) {
+  return platform::report::TextWidth(text, kSmallest, bold) <= width ||
+         WrapAtWords(text, width, kSmallest, bold, maxLines).has_value();
+}
+
+// The payee's places: the pay line left of the amount ("$ 1,234.50", 11 points bold), the
+// address block, and the stub's header left of its date and figures (10 points).
+std::string AmountOnCheck(std::string_view figures) { return "$ " + std::string(figures); }
+double PayLineWidth(std::string_view figures) {
+  return kRight - platform::report::TextWidth(AmountOnCheck(figures), 11, true) - kGap - kPayeeX;
+}
+std::string StubRight(std::string_view date, std::string_view figures) {
+  return std::string(date) + "   " + std::string(figures);
+}
+double StubHeadWidth(std::string_view date, std::string_view figures) {
+  return kRight - platform::report::TextWidth(StubRight(date, figures), 10, false) - kGap - kLeft;
 }
 
 // Whole: whether fitted lines hold the text without a character lost.
@@ -231,12 +279,12 @@ void LayOutCheck(const CheckRow& row, const StubLinesOf& stubLines, platform::re
   text(kRight, 70, CheckField(row, "ChkDate"), 10, false, Align::kRight);
   text(kLeft, 100, CheckField(row, "OverTitle"), 8);
   // The amount first; the payee gets the width left of it.
-  const std::string amount = "$ " + CheckField(row, "ChkTotal");
-  text(kRight, 98, amount, 11, true, Align::kRight);
-  // The payee whole: smaller, else on two lines that end above the pay line (the record's 55
-  // characters always fit two lines of the smallest type beside the largest amount).
-  const double payeeWidth = kRight - platform::report::TextWidth(amount, 11, true) - kGap - kPayeeX;
-  const std::vector<Fitted> payee = FitLines(CheckField(row, "PayeeName"), payeeWidth, 11, true);
+  const std::string figures = CheckField(row, "ChkTotal");
+  const std::string payeeName = CheckField(row, "PayeeName");
+  text(kRight, 98, AmountOnCheck(figures), 11, true, Align::kRight);
+  // The payee whole: smaller, else on two lines that end above the pay line (a run leaves out
+  // a check whose payee no two lines of the smallest type hold: PayeePrintsWhole).
+  const std::vector<Fitted> payee = FitLines(payeeName, PayLineWidth(figures), 11, true, kPayeeLines);
   double payeeY = payee.size() == 1 ? 98 : kPayLine - 1 - InkBottom(payee.back().size) - (payee.front().size + 2);
   for (const Fitted& line : payee) {
     text(kPayeeX, payeeY, line.text, line.size, true);
@@ -256,45 +304,65 @@ void LayOutCheck(const CheckRow& row, const StubLinesOf& stubLines, platform::re
     }
   }
   page->lines.push_back(PlacedLine{kLeft, rule, kRight, rule});
+  // The address: the payee whole as on the pay line, then the address lines; the memo under
+  // them.
   y = std::max(150.0, rule + 12);
-  for (const char* column : {"PayeeName", "Address1", "Address2"}) {
+  if (!payeeName.empty()) {
+    for (Fitted& line : FitLines(payeeName, kAddressWidth, 10, false, kPayeeLines)) {
+      text(kAddressX, y, std::move(line.text), line.size);
+      y += line.size + 3;
+    }
+  }
+  for (const char* column : {"Address1", "Address2"}) {
     if (!CheckField(row, column).empty()) {
-      Fitted line = FitText(CheckField(row, column), kRight - 200 - (kLeft + 20), 10, false);
-      text(kLeft + 20, y, std::move(line.text), line.size);
+      Fitted line = FitText(CheckField(row, column), kAddressWidth, 10, false);
+      text(kAddressX, y, std::move(line.text), line.size);
       y += 13;
     }
   }
   const std::string cityLine = CheckField(row, "City") +
                                (CheckField(row, "State").empty() ? "" : ", " + CheckField(row, "State")) +
                                (CheckField(row, "Zip").empty() ? "" : "  " + CheckField(row, "Zip"));
-  if (!Trim(cityLine).empty()) text(kLeft + 20, y, cityLine);
-  text(kLeft, 220, "Memo: " + CheckField(row, "ChkDesc"), 9);
+  if (!Trim(cityLine).empty()) {
+    text(kAddressX, y, cityLine);
+    y += 13;
+  }
+  text(kLeft, std::max(220.0, y + 2), "Memo: " + CheckField(row, "ChkDesc"), 9);
   page->lines.push_back(PlacedLine{kRight - 180, 236, kRight, 236});
   text(kRight - 180, 240, "Authorized Signature", 7);
 
   // The stub: whom it paid, when and how much; its lines with their amounts right-aligned in
   // one column; a stub longer than the page goes on over continuation pages, each headed
   // like the stub.
-  const std::string stubRight = CheckField(row, "ChkDate") + "   " + CheckField(row, "ChkTotal");
-  const double stubPayeeWidth = kRight - platform::report::TextWidth(stubRight, 10, false) - kGap - kLeft;
+  // The header's payee is whole left of the date and figures, on two lines when one does not
+  // hold it (three on a continuation page, for " (continued)"); what follows moves down by
+  // what it takes beyond one line.
+  const std::string stubRight = StubRight(CheckField(row, "ChkDate"), figures);
+  const double stubPayeeWidth = StubHeadWidth(CheckField(row, "ChkDate"), figures);
   auto stubHead = [&](double top, const std::string& suffix) {
     text(kRight, top, stubRight, 10, false, Align::kRight);
-    Fitted stubPayee = FitText(CheckField(row, "PayeeName") + suffix, stubPayeeWidth, 10, true);
-    text(kLeft, top, std::move(stubPayee.text), stubPayee.size, true);
+    double lineY = top;
+    double bottom = top + InkBottom(10);
+    for (Fitted& line : FitLines(payeeName + suffix, stubPayeeWidth, 10, true, kPayeeLines + (suffix.empty() ? 0 : 1))) {
+      text(kLeft, lineY, std::move(line.text), line.size, true);
+      bottom = std::max(bottom, lineY + InkBottom(line.size));
+      lineY += line.size + 2;
+    }
+    return bottom - (top + InkBottom(10));
   };
   page->lines.push_back(PlacedLine{kLeft, kStubTop - 12, kRight, kStubTop - 12, 0.25});
-  stubHead(kStubTop, "");
-  text(kLeft, kStubTop + 18, CheckField(row, "DetailTitle"), 9, true);
-  y = kStubTop + 32;
+  const double below = stubHead(kStubTop, "");
+  text(kLeft, kStubTop + 18 + below, CheckField(row, "DetailTitle"), 9, true);
+  y = kStubTop + 32 + below;
   double lastY = kStubLastY;
   bool continued = false;
   for (StubLine& line : StubPrintLines(StubLinesOfRow(row, stubLines))) {
     if (y > lastY) {
       text(kLeft, std::max(y + 8, kFootY), "Continued on the next page", 9, true);
       page = &doc.pages.emplace_back();
-      stubHead(kContinuedTop, " (continued)");
-      text(kLeft, kContinuedTop + 18, CheckField(row, "DetailTitle"), 9, true);
-      y = kContinuedFirstY;
+      const double continuedBelow = stubHead(kContinuedTop, " (continued)");
+      text(kLeft, kContinuedTop + 18 + continuedBelow, CheckField(row, "DetailTitle"), 9, true);
+      y = kContinuedFirstY + continuedBelow;
       lastY = kContinuedLastY;
       continued = true;
     }
@@ -351,6 +419,14 @@ std::string CutAtWord(std::string_view text, const std::function<bool(std::strin
     if (blank != std::string::npos && blank > 0) n = blank;
   }
   return platform::base::TrimRight(std::string_view(t).substr(0, n));
+}
+
+bool PayeePrintsWhole(std::string_view payee, std::string_view date, double amount) {
+  const std::string figures = Figures(amount);
+  const std::string name = Trim(payee);
+  return HeldWhole(name, PayLineWidth(figures), true, kPayeeLines) &&
+         HeldWhole(name, kAddressWidth, false, kPayeeLines) &&
+         HeldWhole(name, StubHeadWidth(Trim(date), figures), true, kPayeeLines);
 }
 
 std::string CheckField(const CheckRow& row, std::string_view column) {
@@ -426,10 +502,28 @@ CheckReport PrintCheckReport(std::string_view reportPath, std::string_view dataF
   if (slash != std::string::npos) name.erase(0, slash + 1);
   const size_t dot = name.find_last_of('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
-  // A stub longer than a record carries is printed whole from the check register.
-  const StubLinesOf wholeStub = [](const CheckRow& row) {
-    const std::optional<StoredCheck> check = FindCheck(CheckField(row, "BankNum"), CheckField(row, "ChkNum"));
-    return check ? StubRecordLines(check->detailLines) : std::vector<std::string>();
+  // What a record carries cut is printed whole from the check register (read once): a payee
+  // longer than the record's 55 characters, which the record ends at a word, and a stub
+  // longer than its 44 lines.
+  std::map<std::string, StoredCheck> registered;
+  for (StoredCheck& check : Checks()) {
+    const std::string key = CheckKey(check.bank, check.number);
+    registered.emplace(key, std::move(check));
+  }
+  auto registeredOf = [&registered](const CheckRow& row) -> const StoredCheck* {
+    auto it = registered.find(CheckKey(CheckField(row, "BankNum"), CheckField(row, "ChkNum")));
+    return it == registered.end() ? nullptr : &it->second;
+  };
+  for (CheckRow& row : report.rows) {
+    const StoredCheck* check = registeredOf(row);
+    const std::string cut = CheckField(row, "PayeeName");
+    if (check == nullptr || cut.empty()) continue;
+    const std::string whole = Trim(check->payee);
+    if (whole.size() > cut.size() && whole.starts_with(cut)) row["PayeeName"] = whole;
+  }
+  const StubLinesOf wholeStub = [&registeredOf](const CheckRow& row) {
+    const StoredCheck* check = registeredOf(row);
+    return check != nullptr ? StubRecordLines(check->detailLines) : std::vector<std::string>();
   };
   try {
     if (uint32_t e = platform::report::PrintToFolder(LayOutChecks(report.rows, title, wholeStub), PrintFolder(), name,

@@ -42,13 +42,21 @@ size_t AmountAtEnd(std::string_view line);
 // their last line, address, memo) and its stub (detail title, every stub line with its amount
 // right-aligned in one column, vendor invoice). Every text stays in its box and no two share
 // ink: the agency's and the bank's names are shrunk or wrapped onto a second line (the bank's
-// moved to the right edge when the agency's needs the room), the payee gets the width left of
-// the amount, a stub line's text the width left of the amount column, shrunk, then wrapped at
-// its words onto further lines, never cut. The stub lines are the row's DetailLine1 to 44;
+// moved to the right edge when the agency's needs the room), the payee is printed whole at its
+// three places (the pay line, left of the amount; the address; the stub's header, left of its
+// date and figures), shrunk, then on two lines (PayeePrintsWhole), a stub line's text gets the
+// width left of the amount column, shrunk, then wrapped at its words onto further lines, never
+// cut. The stub lines are the row's DetailLine1 to 44;
 // a row whose 44 are all filled takes its check's whole stub from stubLines when given.
 using StubLinesOf = std::function<std::vector<std::string>(const CheckRow& row)>;
 platform::report::Document LayOutChecks(const std::vector<CheckRow>& rows, std::string_view title,
                                         const StubLinesOf& stubLines = {});
+
+// PayeePrintsWhole: whether the check layout holds a payee whole at each of its places, on
+// at most two lines of the smallest type, beside the amount's figures and the date of its
+// check. A run leaves out a check whose payee it does not hold (RunCheckRange), so that no
+// payee is ever printed cut.
+bool PayeePrintsWhole(std::string_view payee, std::string_view date, double amount);
 
 // ReadCheckTable: the rows of the table behind a data file path, in AutoKey order. Raises
 // pvdb's EPvDatabaseError when the database or table cannot be opened.
@@ -61,8 +69,9 @@ struct CheckReport {
 };
 
 // PrintCheckReport: ReadCheckTable, each row given "AgencyName" (the current agency's) and
-// "BankName" (its bank's row of that agency), LayOutChecks (a full stub's lines from the
-// check register) and the PDF saved in PrintFolder() under the report file's name
+// "BankName" (its bank's row of that agency) and, where the record carried its check's payee
+// cut, the whole payee from the check register in "PayeeName", LayOutChecks (a full stub's
+// lines from the check register) and the PDF saved in PrintFolder() under the report file's name
 // (chkprt1.pdf, then chkprt1-2.pdf, ...: never overwriting). Every failure on the way (the
 // table cannot be read or holds no check, the names cannot be read, the PDF cannot be drawn
 // or saved) leaves no PDF and sets error.
@@ -73,7 +82,7 @@ CheckReport PrintCheckReport(std::string_view reportPath, std::string_view dataF
 // title), so that the person knows nothing was printed.
 CheckReport PrintCheckReportOrSay(std::string_view reportPath, std::string_view dataFilePath, std::string_view title);
 
-// LastCheckReport: the last report PrintCheckReport made in this process (its rows as read,
+// LastCheckReport: the last report PrintCheckReport made in this process (its rows as printed,
 // the PDF), for tests that check what the host printed; empty before the first.
 const CheckReport& LastCheckReport();
 

@@ -11,6 +11,7 @@
 
 #include "platform/base/text.h"
 #include "platform/host/check_store.h"
+#include "platform/host/host_logs.h"
 #include "platform/host/host_test_machine.h"
 #include "platform/report/pdf_writer.h"
 #include "platform/winenv/paths.h"
@@ -66,6 +67,154 @@ TEST(CheckLayout, ALongPayeeStaysLeftOfTheAmount) {
     EXPECT_LE(Right(t), 612.0) << t.text;
     EXPECT_GE(Left(t), 0.0) << t.text;
   }
+}
+
+// Box: where a placed text puts its ink, in points from the page's top left corner.
+struct Box {
+  double left, top, right, bottom;
+};
+Box BoxOf(const PlacedText& t) { return {Left(t), t.y, Right(t), t.y + t.size * 1.2}; }
+bool Touch(const Box& a, const Box& b) {
+  const double slack = 0.25;  // lines set at their size + 2 points share no ink
+  return a.left < b.right - slack && b.left < a.right - slack && a.top < b.bottom - slack && b.top < a.bottom - slack;
+}
+
+// PayeeOf: a payee of exactly length characters, in words (the last one cut to the length).
+std::string PayeeOf(size_t length, bool upper) {
+  const std::string words = "Consolidated Mutual Fire and Casualty Company of America Great Lakes Regional "
+                            "Underwriters Association Benefit Trust Fund ";
+  std::string payee;
+  while (payee.size() < length) payee += words;
+  payee.resize(length);
+  if (payee.back() == ' ') payee.back() = 'Y';
+  return upper ? platform::base::UpperCase(payee) : payee;
+}
+
+// LongestPayee: the longest payee of PayeeOf's words, whole words only, that the layout holds
+// beside the amount; its next word is one too many.
+std::string LongestPayee(double amount, bool upper, std::string* oneWordMore) {
+  std::string longest;
+  for (size_t n = 1; n < 400; ++n) {
+    const std::string payee = PayeeOf(n, upper);
+    if (PayeeOf(n + 2, upper)[n] != ' ') continue;  // not the end of a word
+    if (!PayeePrintsWhole(payee, "12/01/2026", amount)) {
+      *oneWordMore = payee;
+      return longest;
+    }
+    longest = payee;
+  }
+  ADD_FAILURE() << "no payee too long";
+  return longest;
+}
+
+// A payee is never cut: up to the longest the layout holds, it is printed whole on the pay
+// line (left of the amount), in the address and in the stub's header (left of its date and
+// figures), shrunk, then on two lines; no two texts of the check touch. A payee one word
+// longer is not held whole, so a run leaves its check out.
+TEST(CheckLayout, APayeeIsPrintedWholeOrNotHeld) {
+  struct Case {
+    size_t length;  // 0: the longest the layout holds
+    bool upper;
+    double amount;
+    const char* figures;
+  };
+  const Case cases[] = {{53, true, 123456789.01, "123,456,789.01"},   {56, true, 123456789.01, "123,456,789.01"},
+                        {120, false, 123456789.01, "123,456,789.01"}, {0, true, 123456789.01, "123,456,789.01"},
+                        {0, false, 123456789.01, "123,456,789.01"},   {53, true, 9999999999999.99, "9,999,999,999,999.99"},
+                        {0, true, 9999999999999.99, "9,999,999,999,999.99"}};
+  for (const Case& c : cases) {
+    std::string tooLong;
+    const std::string payee = c.length == 0 ? LongestPayee(c.amount, c.upper, &tooLong) : PayeeOf(c.length, c.upper);
+    SCOPED_TRACE(std::to_string(payee.size()) + " characters at " + c.figures + ": " + payee);
+    ASSERT_TRUE(PayeePrintsWhole(payee, "12/01/2026", c.amount));
+    if (c.length == 0) {
+      EXPECT_FALSE(PayeePrintsWhole(tooLong, "12/01/2026", c.amount)) << tooLong;
+      EXPECT_GE(payee.size(), 56u);
+    }
+    const CheckRow row{{"PayeeName", payee},       {"ChkTotal", c.figures},     {"ChkDate", "12/01/2026"},
+                       {"ChkNum", "1001"},         {"PrintChkNum", "1"},        {"AgencyName", "Main Street Agency"},
+                       {"BankName", "First Bank"}, {"Address1", "500 Insurance Way"}, {"City", "Chicago"},
+                       {"OverTitle", "Pay to the order of"}, {"ChkDesc", "Premium"}, {"DetailTitle", "Invoice 7"},
+                       {"DetailLine1", "Net premium   " + std::string(c.figures)}};
+    const platform::report::Document doc = LayOutChecks({row}, "Print Checks");
+    ASSERT_EQ(doc.pages.size(), 1u);
+    const platform::report::Page& page = doc.pages[0];
+    std::string payLine, address, stub;
+    const PlacedText* amount = nullptr;
+    const PlacedText* stubRight = nullptr;
+    for (const PlacedText& t : page.texts) {
+      if (t.x == 154 && t.y < 112) payLine += (payLine.empty() ? "" : " ") + t.text;
+      if (t.x == 74 && t.y > 140 && t.y < 220) address += (address.empty() ? "" : " ") + t.text;
+      if (t.x == 54 && t.bold && t.y >= 290 && t.y < 310 && t.text != "Invoice 7") stub += (stub.empty() ? "" : " ") + t.text;
+      if (t.text == "$ " + std::string(c.figures)) amount = &t;
+      if (t.text == "12/01/2026   " + std::string(c.figures)) stubRight = &t;
+    }
+    EXPECT_EQ(payLine, payee);
+    EXPECT_EQ(address, payee + " 500 Insurance Way Chicago");
+    EXPECT_EQ(stub, payee);
+    ASSERT_NE(amount, nullptr);
+    ASSERT_NE(stubRight, nullptr);
+    // No two texts share ink: the payee's lines keep off the amount and the stub's date.
+    for (size_t i = 0; i < page.texts.size(); ++i) {
+      for (size_t j = i + 1; j < page.texts.size(); ++j) {
+        EXPECT_FALSE(Touch(BoxOf(page.texts[i]), BoxOf(page.texts[j])))
+            << page.texts[i].text << " (" << page.texts[i].x << "," << page.texts[i].y << ") and " << page.texts[j].text
+            << " (" << page.texts[j].x << "," << page.texts[j].y << ")";
+      }
+    }
+    for (const PlacedText& t : page.texts) {
+      EXPECT_LE(Right(t), 558.0 + 0.001) << t.text;
+    }
+  }
+}
+
+// Library: the check-printing library's exports as a run calls them: the numbers added, each
+// print accepted.
+struct Library {
+  static inline std::vector<std::string> added;
+  static int32_t Add(const TCheckPrintRecord* r) {
+    added.push_back(r->ChkNum);
+    return 0;
+  }
+  static int32_t Status(const char*) { return 0; }
+  static int32_t Print(char, char) { return 0; }
+};
+
+// A run prints no payee cut: a check whose payee the layout does not hold whole is left out
+// before anything is marked or printed, named with its reason in the error log (and the
+// host's message), and keeps its flags; a payee the layout holds goes into the run.
+TEST(CheckLayout, ARunLeavesOutAPayeeTooLongToPrintWhole) {
+  testing::ScopedHostRoot root(testing::TestRootName());
+  Library::added.clear();
+  std::string tooLong;
+  const std::string longest = LongestPayee(1234.5, false, &tooLong);
+  const struct {
+    const char* number;
+    std::string payee;
+  } checks[] = {{"1001", longest}, {"1002", tooLong}, {"1003", "Office Supply Co"}};
+  for (const auto& c : checks) {
+    StoredCheck check;
+    check.bank = "  1";
+    check.number = c.number;
+    check.date = check.entryDate = "12/01/2026";
+    check.payee = c.payee;
+    check.amount = 1234.5;
+    check.printed = check.issued = "N";
+    check.enteredBy = "ADM";
+    ASSERT_EQ(PutCheck(check), 0u);
+  }
+  ClearLogs();
+  CheckRangeRequest request;
+  request.bank = "1";
+  request.firstCheck = "1000";
+  request.lastCheck = "1999";
+  EXPECT_EQ(RunCheckRange(request, {Library::Add, Library::Status, Library::Print}), 2);
+  EXPECT_EQ(Library::added, (std::vector<std::string>{"1001", "1003"}));
+  EXPECT_EQ(ReadErrorLog(), (std::vector<std::string>{"76: fPrintCheckRange: check 1002 of bank 1: the payee is too long "
+                                                      "to print whole on the check (" +
+                                                      std::to_string(tooLong.size()) + " characters)"}));
+  EXPECT_EQ(FindCheck("1", "1002")->printed + FindCheck("1", "1002")->issued, "NN");
+  EXPECT_EQ(FindCheck("1", "1001")->printed + FindCheck("1", "1003")->printed, "YY");
 }
 
 TEST(CheckLayout, StubAmountsStandInOneColumn) {

@@ -587,12 +587,6 @@ std::vector<size_t> Selected(const std::vector<StoredCheck>& checks, const Check
   return selected;
 }
 
-// CheckKey: a check's bank and number by value ("1" and "001", "7002" and "07002" alike).
-std::string CheckKey(std::string_view bank, std::string_view number) {
-  return platform::base::StoredCode(bank, platform::base::kProfileCodeWidth) + "\t" +
-         std::to_string(platform::base::StrToIntDef(Trim(number), -1));
-}
-
 // RunCheck: a check of the run: its register line as read, as marked, and its flags before.
 struct RunCheck {
   StoredCheck check;
@@ -657,6 +651,10 @@ std::string WhyLeftOut(const StoredCheck& c, size_t linesOfItsNumber) {
   if (!c.amountError.empty()) return c.amountError;
   if (c.payee.find('\0') != std::string::npos) return "the payee holds a NUL byte";
   if (HasControlCharacter(c.payee)) return "the payee holds a control character";
+  if (!PayeePrintsWhole(c.payee, c.date, c.amount)) {
+    return "the payee is too long to print whole on the check (" + std::to_string(Trim(c.payee).size()) +
+           " characters)";
+  }
   return {};
 }
 
@@ -680,6 +678,11 @@ std::vector<std::string> GiveBack(std::vector<RunCheck>& checks, uint32_t& error
 }
 
 }  // namespace
+
+std::string CheckKey(std::string_view bank, std::string_view number) {
+  return platform::base::StoredCode(bank, platform::base::kProfileCodeWidth) + "\t" +
+         std::to_string(platform::base::StrToIntDef(Trim(number), -1));
+}
 
 std::vector<StoredCheck> SelectChecks(const CheckRangeRequest& request) {
   const std::vector<StoredCheck> all = Checks();

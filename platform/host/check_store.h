@@ -60,6 +60,8 @@ uint32_t PutCheck(const StoredCheck& check);
 // Checks: the checks of the register in its order (lines of fewer than 8 fields are no check).
 std::vector<StoredCheck> Checks();
 std::optional<StoredCheck> FindCheck(std::string_view bank, std::string_view number);
+// CheckKey: a check's bank and number by value ("1" and "001", "7002" and "07002" alike).
+std::string CheckKey(std::string_view bank, std::string_view number);
 // SetCheckFlags: gives the check (every line of its bank and number) its printed and issued
 // flags; only those two fields of its line change. False when it is not on file or the
 // register cannot be written; error (when given) is then 2 or the save's Windows error code.
@@ -126,7 +128,8 @@ std::vector<StoredCheck> SelectChecks(const CheckRangeRequest& request);
 // RunCheckRange: "Selecting Checks" to fUpdateStatus; a selected check that cannot be
 // printed from its register line is left out, and the host's message "Check Register" and the
 // error log name it with the reason: its amount is no amount, its payee holds a control
-// character or a NUL byte, or the register holds another line of its bank and number (by
+// character or a NUL byte or is longer than the check prints whole (PayeePrintsWhole,
+// check_printing.h), or the register holds another line of its bank and number (by
 // value: "7002" and "07002"; both are left out). A line of too few fields that names a check
 // of the range is listed likewise. Before anything is marked, what the run changes is
 // recorded (check_run_record.h); then the checks are marked printed and issued in one save,

@@ -52,9 +52,11 @@ TEST(CorvaneHostCommand, ControlsTheHostAndShowsWhatItWasTold) {
   EXPECT_EQ(audit.exitCode, 0);
   EXPECT_NE(audit.output.find("8\t129\t1\t     2\t     2\tBank added"), std::string::npos) << audit.output;
   EXPECT_EQ(RunCommand({"no-such-command"}).exitCode, 2);
-  // printed: the PDFs of the host's print folder, one path a line.
+  // printed: the PDFs of the host's print folder, one path a line; a report a killed print
+  // left unfinished under its temporary name is none of them.
   std::string pdf;
   ASSERT_EQ(platform::report::PrintToFolder(platform::report::Document{}, PrintFolder(), "chkprt1", pdf), 0u);
+  ASSERT_EQ(platform::winenv::WriteWholeFile(PrintFolder() + "\\.~cv-chkprt1-2.pdf.tmp", "%PDF-1.5 cut"), 0u);
   EXPECT_EQ(RunCommand({"printed"}).output, pdf + "\n");
 }
 

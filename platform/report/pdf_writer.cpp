@@ -129,21 +129,20 @@ uint32_t PrintToFolder(const Document& doc, std::string_view winFolder, std::str
   if (uint32_t e = platform::winenv::ForceFolders(winFolder)) return e;
   std::string folder(winFolder);
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  // What a writer killed while it wrote left here goes first: a report is whole or absent.
+  (void)platform::winenv::RemoveStaleTempFiles(winFolder);
   const std::string base = FileNamePart(baseName);
+  auto nameOf = [&](int n) { return folder + base + (n == 1 ? "" : "-" + std::to_string(n)) + ".pdf"; };
+  // Written whole under a temporary name, then given the first name not taken (never
+  // replacing a report); a failure or a kill on the way leaves no file under a report's name.
+  platform::winenv::NewFile file;
+  if (uint32_t e = file.Open(nameOf(1))) return e;
+  if (uint32_t e = file.Write(bytes.data(), bytes.size())) return e;
   for (int n = 1; n <= kMaxNameTries; ++n) {
-    const std::string path = folder + base + (n == 1 ? "" : "-" + std::to_string(n)) + ".pdf";
-    platform::winenv::WinFile file;
-    uint32_t e = file.Open(path, platform::winenv::kGenericWrite, 0, platform::winenv::Disposition::kCreateNew);
-    if (e == 80 || e == 183) continue;  // taken: try the next name, never replace
+    const uint32_t e = file.Place(nameOf(n));
+    if (e == 80) continue;  // taken: try the next name, never replace
     if (e != 0) return e;
-    e = file.Write(bytes.data(), bytes.size());
-    // A close that fails may have lost what was written: the report is not saved.
-    if (const uint32_t closed = file.Close(); e == 0) e = closed;
-    if (e != 0) {
-      (void)platform::winenv::DeleteFileAt(path);  // no half-written report is left behind
-      return e;
-    }
-    savedPath = path;
+    savedPath = nameOf(n);
     return 0;
   }
   return 80;

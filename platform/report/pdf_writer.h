@@ -26,11 +26,13 @@ double TextWidth(std::string_view text, double size, bool bold);
 std::string RenderPdf(const Document& doc);
 
 // PrintToFolder: RenderPdf saved as <folder>\<baseName>.pdf, else <baseName>-2.pdf, -3, ...:
-// the first name not taken, created exclusively so that no existing file is ever replaced.
-// The folder is made when missing; baseName is cut to its last path component and stripped
-// of characters that cannot stand in a file name. 0 and the Windows path in savedPath, or a
-// Windows error code of the first step that failed, the close included (a partly written
-// file is removed).
+// the first name not taken, so that no existing file is ever replaced. A report is whole or
+// absent: it is written under a temporary name in the folder, put on the disk and only then
+// renamed to its name; the temporary files that writers killed meanwhile left in the folder
+// are removed first. The folder is made when missing; baseName is cut to its last path
+// component and stripped of characters that cannot stand in a file name. 0 and the Windows
+// path in savedPath, or a Windows error code of the first step that failed, the close
+// included (nothing is then left in the folder).
 [[nodiscard]] uint32_t PrintToFolder(const Document& doc, std::string_view winFolder, std::string_view baseName,
                                      std::string& savedPath);
 

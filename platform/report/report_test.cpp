@@ -1,6 +1,11 @@
 // Tests of the report layer: band layout and the PDF drawn into a print folder.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -141,6 +146,60 @@ TEST(PdfWriterTest, PrintsIntoTheFolderWithoutOverwriting) {
   EXPECT_EQ(PdfPages(pdf), 3u);
   EXPECT_NE(pdf.find("Check Run"), std::string::npos);
   EXPECT_EQ(PdfPages(RenderPdf(Document{})), 1u);  // nothing to draw: one blank sheet
+}
+
+// NamesIn: the names of a machine folder as the host holds them (temporary files included).
+std::vector<std::string> NamesIn(const testkit::TempMachine& machine, const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(machine.HostPath(folder)))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A report is whole or absent: a print killed while it writes its PDF leaves no file under the
+// report's name, only its temporary file, which the next print into the folder removes; that
+// report then takes the plain name, whole. Earlier reports are never touched.
+TEST(PdfWriterTest, AKilledPrintLeavesNoReportAndTheNextTakesItsName) {
+  testkit::TempMachine machine;
+  Document doc;
+  doc.title = "Check Run";
+  for (int i = 0; i < 40; ++i) {
+    doc.pages.emplace_back().texts.push_back({72, 72, "Page " + std::to_string(i + 1), 12, true});
+  }
+  std::string kept;
+  ASSERT_EQ(PrintToFolder(doc, "C:\\ROOT\\print", "List", kept), 0u);
+  std::string listBytes;
+  ASSERT_EQ(platform::winenv::ReadWholeFile(kept, listBytes), 0u);
+  ASSERT_GT(RenderPdf(doc).size(), 4096u);
+  machine.AddFault("crash", "C:\\ROOT\\print\\Checks.pdf", "4096");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::string path;
+    (void)PrintToFolder(doc, "C:\\ROOT\\print", "Checks", path);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed during the write";
+  machine.ClearFaults();
+  const std::vector<std::string> left = NamesIn(machine, "C:\\ROOT\\print");
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[1], "List.pdf");
+  EXPECT_TRUE(platform::winenv::IsTempFileName(left[0])) << left[0];
+
+  std::string path;
+  ASSERT_EQ(PrintToFolder(doc, "C:\\ROOT\\print", "Checks", path), 0u);
+  EXPECT_EQ(path, "C:\\ROOT\\print\\Checks.pdf");
+  EXPECT_EQ(NamesIn(machine, "C:\\ROOT\\print"), (std::vector<std::string>{"Checks.pdf", "List.pdf"}));
+  std::string pdf;
+  ASSERT_EQ(platform::winenv::ReadWholeFile(path, pdf), 0u);
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos);
+  EXPECT_EQ(PdfPages(pdf), 40u);
+  std::string listAfter;
+  ASSERT_EQ(platform::winenv::ReadWholeFile(kept, listAfter), 0u);
+  EXPECT_EQ(listAfter, listBytes);
 }
 
 // A print folder that cannot be made answers its Windows error and saves nothing.

@@ -1140,6 +1140,79 @@ uint32_t FileReplacement::Commit(Flush flush) {
   return kErrorSuccess;
 }
 
+// ---- NewFile ----
+
+struct NewFile::State {
+  std::string folder;    // the host folder of the file and of every name it may take
+  std::string tempPath;  // removed unless placed
+  Fd fd;                 // open and locked until the file is placed or removed
+  std::optional<std::pair<int64_t, uint32_t>> writeLimit;
+  std::optional<uint32_t> closeFault;
+  std::optional<int64_t> crashAt;
+  int64_t written = 0;
+  bool flushed = false;
+  uint32_t failed = kErrorSuccess;  // a write that failed: the file cannot be placed
+};
+
+NewFile::NewFile() = default;
+
+NewFile::~NewFile() {
+  if (state_ && !state_->tempPath.empty()) ::unlink(state_->tempPath.c_str());
+}
+
+uint32_t NewFile::Open(std::string_view winPath) {
+  if (state_ && !state_->tempPath.empty()) ::unlink(state_->tempPath.c_str());
+  state_.reset();
+  auto s = std::make_unique<State>();
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  if (FaultDenyWrite(t.win) || FaultDenyCreate(t.win)) return kErrorAccessDenied;
+  s->folder = ParentHost(t.host);
+  s->writeLimit = FaultLimit(kFaultWriteFail, t.win);
+  if (const auto close = FaultLimit(kFaultCloseFail, t.win)) s->closeFault = close->second;
+  s->crashAt = CrashLimit(t.win);
+  if (uint32_t err = CreateTempBeside(t.host, s->tempPath, s->fd)) return err;
+  state_ = std::move(s);
+  return kErrorSuccess;
+}
+
+uint32_t NewFile::Write(const void* data, size_t size) {
+  if (!state_) return kErrorInvalidHandle;
+  State& s = *state_;
+  if (s.failed != kErrorSuccess) return s.failed;
+  if (s.writeLimit && s.written + static_cast<int64_t>(size) > s.writeLimit->first) return s.failed = s.writeLimit->second;
+  if (uint32_t err = WriteCrashing(s.fd.Get(), static_cast<const char*>(data), size, s.crashAt, s.written)) {
+    return s.failed = err;
+  }
+  s.written += static_cast<int64_t>(size);
+  return kErrorSuccess;
+}
+
+uint32_t NewFile::Place(std::string_view winPath) {
+  if (!state_) return kErrorInvalidHandle;
+  State& s = *state_;
+  if (s.failed != kErrorSuccess) return s.failed;
+  Target t;
+  if (uint32_t err = Locate(winPath, t)) return err;
+  if (ParentHost(t.host) != s.folder) return kErrorInvalidParameter;
+  if (t.exists) return kErrorFileExists;
+  if (!s.flushed) {
+    if (uint32_t err = FlushOrStart(s.fd.Get(), Flush::kFlush, s.tempPath, s.written)) return s.failed = err;
+    // A close that fails may have lost what was written: the file takes no name.
+    if (s.closeFault) return s.failed = *s.closeFault;
+    s.flushed = true;
+  }
+  // The temporary file stays open (and locked) until it has been renamed.
+  if (const int e = RenameNoReplace(s.tempPath, t.host, false); e != 0) {
+    return e == EEXIST ? kErrorFileExists : (s.failed = LogOsError(e, "renameat2", t.host));
+  }
+  s.tempPath.clear();
+  NoteNewEntry(t.host);
+  CrashIfAt(kCrashPlaced, t.win, t.host);
+  state_.reset();
+  return kErrorSuccess;
+}
+
 bool FileInUse(std::string_view winPath) {
   Target t;
   if (Locate(winPath, t) != kErrorSuccess || !t.exists) return false;

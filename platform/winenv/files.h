@@ -232,6 +232,37 @@ private:
   std::unique_ptr<State> state_;
 };
 
+// NewFile: a new file that takes a name only whole, and only a name no file has. Open makes
+// its temporary file beside winPath (kTempFilePrefix, held by this writer) with the checks of
+// a creation there (5 under a denywrite or denycreate fault) and winPath's writefail, closefail
+// and crash faults; Place puts the bytes on the disk (kFlush) and renames the file to a name
+// in the same folder, never over a file: a name taken answers 80 and the file stays to be
+// placed under another. A NewFile ended unplaced removes its temporary file; a killed
+// writer's is left unheld, for RemoveStaleTempFiles.
+//
+//   NewFile out;
+//   if (out.Open("C:\\Orl\\print\\Checks.pdf") == 0 && out.Write(bytes.data(), bytes.size()) == 0) {
+//     uint32_t e = out.Place("C:\\Orl\\print\\Checks.pdf");
+//     if (e == 80) e = out.Place("C:\\Orl\\print\\Checks-2.pdf");
+//   }
+class NewFile {
+public:
+  NewFile();
+  ~NewFile();
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  [[nodiscard]] uint32_t Open(std::string_view winPath);
+  [[nodiscard]] uint32_t Write(const void* data, size_t size);
+  // Place: 0 (the file is then done with), 80 when the name is taken, 87 for a name in
+  // another folder, or the code of the flush, the close (closefail) or the rename.
+  [[nodiscard]] uint32_t Place(std::string_view winPath);
+
+private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // Open files with Windows access and share modes.
 constexpr uint32_t kGenericRead = 0x80000000;
 constexpr uint32_t kGenericWrite = 0x40000000;

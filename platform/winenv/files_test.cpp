@@ -362,6 +362,55 @@ TEST_F(FilesTest, ReplacementOfAFileMadeWhileItWasWritten) {
   EXPECT_EQ(names, (std::vector<std::string>{"ap.dat", "new.dat"}));
 }
 
+// A new file takes a name only whole and only one no file has: a name taken (before the
+// write or during it) answers 80 and the file takes the next; nothing is replaced. A new file
+// that fails (a write, its close) or is given up takes no name and leaves nothing in its folder.
+TEST_F(FilesTest, NewFileTakesOnlyAFreeNameWhole) {
+  auto namesIn = [&](const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(machine_.HostPath(folder)))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  {
+    NewFile out;
+    ASSERT_EQ(out.Open("C:\\Data\\ap.dat"), kErrorSuccess);
+    ASSERT_EQ(out.Write("ours", 4), kErrorSuccess);
+    machine_.WriteFile("C:\\Data\\ap-2.dat", "theirs, made during the write");
+    EXPECT_EQ(out.Place("C:\\Data\\ap.dat"), kErrorFileExists);
+    EXPECT_EQ(out.Place("C:\\Data\\ap-2.dat"), kErrorFileExists);
+    EXPECT_EQ(out.Place("C:\\Kit\\ap-3.dat"), kErrorInvalidParameter);  // another folder
+    ASSERT_EQ(out.Place("C:\\Data\\ap-3.dat"), kErrorSuccess);
+  }
+  EXPECT_EQ(machine_.ReadFile("C:\\Data\\ap.dat"), "old contents");
+  EXPECT_EQ(machine_.ReadFile("C:\\Data\\ap-2.dat"), "theirs, made during the write");
+  EXPECT_EQ(machine_.ReadFile("C:\\Data\\ap-3.dat"), "ours");
+  const std::vector<std::string> before = namesIn("C:\\Data");
+  EXPECT_EQ(before, (std::vector<std::string>{"ap-2.dat", "ap-3.dat", "ap.dat"}));
+
+  const struct {
+    const char* kind;
+    const char* argument;
+    uint32_t code;
+  } faults[] = {{"writefail", "2", kErrorDiskFull}, {"closefail", ":29", kErrorWriteFault}, {"", "", 0}};
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.kind);
+    if (*f.kind != '\0') machine_.AddFault(f.kind, "C:\\Data\\new.dat", f.argument);
+    {
+      NewFile out;
+      ASSERT_EQ(out.Open("C:\\Data\\new.dat"), kErrorSuccess);
+      const uint32_t wrote = out.Write("ours", 4);
+      if (*f.kind == '\0') continue;  // given up unplaced
+      EXPECT_EQ(wrote == kErrorSuccess ? out.Place("C:\\Data\\new.dat") : wrote, f.code);
+      EXPECT_EQ(out.Place("C:\\Data\\new.dat"), f.code) << "a failed file is never placed";
+    }
+    machine_.ClearFaults();
+    EXPECT_EQ(namesIn("C:\\Data"), before);
+  }
+  EXPECT_EQ(namesIn("C:\\Data"), before);
+}
+
 // A move never replaces silently (183) and needs leave to copy across disks (17).
 TEST_F(FilesTest, MoveWithAndWithoutReplace) {
   EXPECT_EQ(MoveFileTo("C:\\Kit\\ap.dat", "C:\\Data\\ap.dat"), kErrorAlreadyExists);
