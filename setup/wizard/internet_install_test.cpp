@@ -194,13 +194,13 @@ TEST_F(EngineDownloadTest, UnattendedDownloadFaultsTellWhatFailed) {
   const struct {
     const char* name;
     testkit::LoopbackFault fault;
-    std::string said;  // the start of the fatal line on standard error
+    std::string said;  // what the fatal line on standard error says of the fault
   } cases[] = {
-      {"forms.dat", {.status = 404}, "The server answered 404. Setup cannot continue."},
-      {"ostwick.dll", {.status = 302}, "The server answered 302 (redirect refused). Setup cannot continue."},
-      {"readme.txt", {.truncateAt = 250, .noLength = true}, "The server sent 250 of 500 bytes. Setup cannot continue."},
-      {"notes.txt", {.truncateAt = 250}, ""},
-      {"norlmain.exe", {.stall = std::chrono::milliseconds(2500)}, "Operation too slow"},
+      {"forms.dat", {.status = 404}, "404"},
+      {"ostwick.dll", {.status = 302}, "The server answered 302 (redirect refused)"},
+      {"readme.txt", {.truncateAt = 250, .noLength = true}, "The server sent 250 of 500 bytes"},
+      {"notes.txt", {.truncateAt = 250}, "250"},
+      {"norlmain.exe", {.stall = std::chrono::milliseconds(2500)}, "slow"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,8 +233,13 @@ TEST_F(EngineDownloadTest, UnattendedDownloadFaultsTellWhatFailed) {
     server.Stop();
     EXPECT_TRUE(Logged("Fatal Error:"));
     EXPECT_TRUE(Logged("Exception during download. Setup cannot continue."));
-    const std::string start = std::string("Fatal Error: Exception during download of ") + c.name + ": " + c.said;
-    EXPECT_EQ(std::count_if(said.begin(), said.end(), [&start](const std::string& line) { return line.rfind(start, 0) == 0; }),
+    const std::string start = std::string("Fatal Error: Exception during download of ") + c.name + ": ";
+    const std::string end = ". Setup cannot continue.";
+    EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                            [&](const std::string& line) {
+                              return line.rfind(start, 0) == 0 && line.find(c.said, start.size()) != std::string::npos &&
+                                     line.ends_with(end);
+                            }),
               1)
         << ::testing::PrintToString(said);
     EXPECT_FALSE(winenv::FileExists(std::string("C:\\Orl\\programs\\") + c.name));

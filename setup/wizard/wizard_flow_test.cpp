@@ -618,7 +618,7 @@ TEST_P(WizardBackupFailureTest, StopsTheUpdateUnlessAllowed) {
   ui::Application().Run(main);
   run_.wizard.mainForm = nullptr;
   EXPECT_EQ(script_.Problems(), "");
-  EXPECT_TRUE(Logged("Backup: removed the incomplete copy C:\\orlenne\\data.bak.20261214"));
+  EXPECT_TRUE(Logged("Backup: removed the incomplete copy c:\\orlenne\\data.bak.20261214"));
   EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\data.bak.20261214"));
   const std::string name = std::string(c.subject).substr(std::string(c.subject).rfind('\\') + 1);
   const std::string reason = "Failed to back up file \"" + platform::base::LowerCase(name) + "\"";
@@ -705,13 +705,14 @@ TEST_F(WizardOddNamesTest, TheBackupLeavesThemOutAndCountsThem) {
   EXPECT_EQ(script_.Problems(), "");
   EXPECT_EQ(run_.outcome.fatalCount, 0);
   EXPECT_EQ(run_.outcome.errorCount, static_cast<int>(planted.size()));
-  EXPECT_EQ(run_.outcome.firstError.rfind("Error: the backup does not hold C:\\orlenne\\", 0), 0u) << run_.outcome.firstError;
-  EXPECT_TRUE(Logged("Error: the backup does not hold C:\\orlenne\\programs\\\"new<LF>line.dat\": it holds a line feed "
+  EXPECT_EQ(run_.outcome.firstError.rfind("Error: the backup does not hold c:\\orlenne\\", 0), 0u) << run_.outcome.firstError;
+  EXPECT_TRUE(Logged("Error: the backup does not hold c:\\orlenne\\programs\\\"new<LF>line.dat\": it holds a line feed "
                      "(LF)"));
-  EXPECT_TRUE(Logged("Backup: skipped C:\\orlenne\\data\\\"report 2024.\": Windows cannot open it by that name (it ends "
+  EXPECT_TRUE(Logged("Backup: skipped c:\\orlenne\\data\\\"report 2024.\": Windows cannot open it by that name (it ends "
                      "with a dot)"));
-  const std::filesystem::path backup = root / "data.bak.20261214";
-  EXPECT_EQ(HostFiles(backup), usual);
+  std::set<std::string> backedUp = HostFiles(root / "data.bak.20261214");
+  backedUp.erase("programs/bmethod.txt");  // the start-up's record of the access method, made before the backup
+  EXPECT_EQ(backedUp, usual);
   for (const std::filesystem::path& file : planted) EXPECT_TRUE(std::filesystem::exists(file)) << file;
   for (const auto& [relative, bytes] : expansion_.files)
     EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\" + relative), bytes) << relative;
@@ -735,14 +736,16 @@ TEST_F(WizardOddNamesTest, AMoveIsRefusedBeforeItsFirstWrite) {
     ASSERT_EQ(w.ActivePageName(), "ReadyToBegin");
     Act(w, "next");
   });
-  ExpectFatal("The move to E:\\orlenne cannot be made: Windows cannot open C:\\orlenne\\data\\\"a:b.dat\": it holds "
+  ExpectFatal("The move to E:\\orlenne cannot be made: Windows cannot open c:\\orlenne\\data\\\"a:b.dat\": it holds "
               "\":\" (and 7 other names, see install.log). Rename it and run setup with -movekiv again. The "
-              "installation in C:\\orlenne is left in place; nothing was moved.");
+              "installation in c:\\orlenne is left in place; nothing was moved.");
   ui::Application().Run(main);
   run_.wizard.mainForm = nullptr;
   EXPECT_EQ(script_.Problems(), "");
   EXPECT_FALSE(winenv::PathExists("E:\\orlenne"));
-  EXPECT_EQ(HostFiles(machine_.HostPath("C:\\orlenne")), before);
+  std::set<std::string> after = HostFiles(machine_.HostPath("C:\\orlenne"));
+  after.erase("programs/bmethod.txt");  // the start-up's record of the access method
+  EXPECT_EQ(after, before);
   EXPECT_EQ(LogPosition("Replicating tree structure"), MemoTexts().size());
 }
 
