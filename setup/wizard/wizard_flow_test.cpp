@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -601,6 +602,8 @@ struct BackupFailure {
   bool updated;      // the run went on and installed the kit
   std::string text;  // the fatal text, or the counted error's
 };
+
+void PrintTo(const BackupFailure& failure, std::ostream* out) { *out << failure.name; }
 
 class WizardBackupFailureTest : public WizardRunTest, public ::testing::WithParamInterface<BackupFailure> {};
 
