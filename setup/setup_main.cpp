@@ -17,6 +17,7 @@
 #include "platform/ui/message_loop.h"
 #include "platform/winenv/machine.h"
 #include "platform/winenv/machine_time.h"
+#include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
 #include "setup/core/report_messages.h"
 #include "setup/core/run_log.h"
@@ -48,8 +49,9 @@ constexpr const char* kUsage =
     "  -proxyport=N, -daily, -patch, -beta1..-beta3, -halvern, -quillet and the others of the\n"
     "  setup script's options section, written the same way (\"/x\" stands for \"-x\").\n"
     "Unattended (machine.ini [Machine] UIMode = automatic) its forms take their default\n"
-    "answers. Exit codes: 0 done, 1 failed (a fatal error; its text on standard error); with\n"
-    "-internet the first process ends 0 once it has started the newer setup program.\n";
+    "answers. Exit codes: 0 done, 1 failed (a fatal error, or errors the run went on past; on\n"
+    "standard error the fatal text, or the errors' count and the first of them); with -internet\n"
+    "the first process ends 0 once it has started the newer setup program.\n";
 
 }  // namespace
 
@@ -91,13 +93,17 @@ int main(int argc, char** argv) {
       ui::Application().Run(main);
     } catch (const std::exception& e) {
       setup::WriteLog(std::string("Setup ended by an error: ") + e.what());
+      setup::TellUnattended(std::string("Fatal Error: Setup ended by an error: ") + e.what());
       ++run.outcome.fatalCount;
     }
     if (run.wizard.setupStarted) setup::SendSetupReport(run.options, run.paths);
     run.wizard.mainForm = nullptr;
   } catch (const std::exception& e) {
     setup::WriteLog(std::string("Setup ended by an error: ") + e.what());
+    setup::TellUnattended(std::string("Fatal Error: Setup ended by an error: ") + e.what());
     ++run.outcome.fatalCount;
   }
+  // A run that went on past its errors ends telling an unattended caller why its status is 1.
+  if (const std::string line = setup::CountedErrorsLine(run.outcome); !line.empty()) setup::TellUnattended(line);
   return run.outcome.fatalCount == 0 && run.outcome.errorCount == 0 ? 0 : 1;
 }

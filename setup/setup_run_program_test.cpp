@@ -89,6 +89,16 @@ protected:
     for (const auto& [key, path] : index.pairs) EXPECT_EQ(path.find("c:\\orlenne"), std::string::npos) << key;
   }
 
+  // Told: the program started through the kit's link as a shell starts it (in D:\disk1); its
+  // exit status and what it said on standard error.
+  testkit::ProgramRun Told(const std::vector<std::string>& args) const {
+    testkit::ProgramOptions shell;
+    shell.prefix = {"/bin/sh", "-c", "cd \"$1\" && shift 2 && exec ./setup.exe \"$@\"", "sh",
+                    machine_.HostPath("D:\\disk1")};
+    shell.environment["CORVANE_PROGRAM"] = std::nullopt;
+    return testkit::RunProgram("setup", args, shell);
+  }
+
   std::string Installed(const std::string& relative) const { return machine_.ReadFile(std::string(kRoot) + "\\" + relative); }
   std::string Log() const { return machine_.ReadFile(std::string(kRoot) + "\\install.log"); }
   bool Logged(const std::string& text) const { return Log().find(" " + text + "\r\n") != std::string::npos; }
@@ -734,15 +744,71 @@ TEST_F(SetupFailureRunTest, LinksAndPipesAreNeitherCopiedNorWaitedOn) {
   EXPECT_NE(Log().find("setup.lst\" cannot be read: "), std::string::npos) << Log();
 }
 
-// A backup copy that fails on a file of no weight of its own (a program file) is no backup
-// either: the copy is removed, the update goes on, and the run ends counting the error.
-TEST_F(SetupFailureRunTest, BackupShortOfAProgramFile) {
+// Every run that does not end well says why on standard error, the reason with the fatal text:
+// a script too large, not a regular file or in use; a backup that failed, with its file and
+// what failed it (the update stopped before it changed the product); a run that went on past
+// errors it counted (a backup failure allowed, pconfig.ini not written) ends with a last line
+// giving their count and the first of them.
+TEST_F(SetupFailureRunTest, EveryRunThatDoesNotEndWellSaysWhy) {
   Build();
-  machine_.AddFault("copyfail", "C:\\orlenne\\programs\\ostwick.dll", "10");
-  EXPECT_EQ(Run(kCommand), 1u);
-  EXPECT_TRUE(Logged("Error: the backup copy failed; setup goes on without a backup")) << Log();
-  EXPECT_EQ(Listing(kRoot, "data.bak.*"), std::vector<std::string>{});
-  EXPECT_EQ(Installed("programs\\norlmain.exe"), expansion_.files.at("programs\\norlmain.exe"));
+  const std::string script = machine_.ReadFile("D:\\disk1\\setup.lst");
+  const std::string program = Installed("programs\\norlmain.exe");
+  const std::string scriptHost = machine_.HostPath("D:\\disk1\\setup.lst");
+  const std::string cannotLocate = "Fatal Error: Cannot locate the setup.lst file. Setup cannot continue. Script file \"";
+  const struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    std::vector<std::string> options;
+    std::vector<std::string> said;  // parts of standard error, in any case
+    bool updated;                   // the kit was installed
+    bool lastLine = false;          // said's last part is standard error's last line
+  } cases[] = {
+      {"a script of 16 MiB and a byte", [&] { machine_.WriteFile("D:\\disk1\\setup.lst", std::string((16 << 20) + 1, ';')); },
+       {}, {cannotLocate, "setup.lst\" holds 16777217 bytes, more than 16777216; it is not read."}, false},
+      {"a pipe in the script's place", [&] {
+         std::filesystem::remove(scriptHost);
+         ASSERT_EQ(::mkfifo(scriptHost.c_str(), 0644), 0);
+       },
+       {}, {cannotLocate, "setup.lst\" cannot be read: "}, false},
+      {"a script in use", [&] { machine_.AddFault("inuse", "D:\\disk1\\setup.lst"); },
+       {}, {cannotLocate, "setup.lst\" cannot be read: The process cannot access the file because it is being used by another process."},
+       false},
+      {"a failed backup", [&] { machine_.AddFault("copyfail", "C:\\orlenne\\programs\\ostwick.dll", "0:5"); },
+       {}, {"Fatal Error: Error: Backup failed: Failed to back up file \"ostwick.dll\". Setup cannot continue. (c:\\orlenne\\programs\\ostwick.dll: Access is denied.)"},
+       false},
+      {"a failed backup, failures allowed", [&] { machine_.AddFault("copyfail", "C:\\orlenne\\programs\\ostwick.dll", "0:5"); },
+       {"-backup=cf"}, {"Errors: 1 counted; the first: Error: the backup copy failed; setup goes on without a backup (Failed to back up file \"ostwick.dll\")"},
+       true, true},
+      {"pconfig.ini not written", [&] { machine_.AddFault("writefail", "C:\\orlenne\\programs\\pconfig.ini", "0"); },
+       {"-nobackup"}, {"; the first: Unable to write c:\\orlenne\\programs\\pconfig.ini: There is not enough space on the disk."},
+       true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    std::vector<std::string> args = {"-source=D:\\", "-testmode", "-nostop"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    if (c.options.empty()) args.push_back("-backup=c");
+    const testkit::ProgramRun run = Told(args);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const std::string err = platform::base::LowerCase(run.err);
+    for (const std::string& part : c.said) {
+      const std::string lower = platform::base::LowerCase(part);
+      size_t found = 0;
+      for (size_t at = err.find(lower); at != std::string::npos; at = err.find(lower, at + 1)) ++found;
+      EXPECT_EQ(found, 1u) << part << "\n" << run.err;
+    }
+    if (c.lastLine) {
+      const std::string last = platform::base::LowerCase(c.said.back());
+      EXPECT_TRUE(err.size() > last.size() + 1 && err.compare(err.size() - last.size() - 1, last.size(), last) == 0)
+          << run.err;
+    }
+    EXPECT_EQ(Installed("programs\\norlmain.exe"), c.updated ? expansion_.files.at("programs\\norlmain.exe") : program);
+    EXPECT_EQ(Listing(kRoot, "data.bak.*"), std::vector<std::string>{});
+    machine_.ClearFaults();
+    if (std::filesystem::is_fifo(scriptHost)) std::filesystem::remove(scriptHost);
+    machine_.WriteFile("D:\\disk1\\setup.lst", script);
+  }
 }
 
 TEST_F(SetupFailureRunTest, MissingKitFile) {
@@ -923,6 +989,13 @@ protected:
     EXPECT_EQ(Listing(kRoot, "install.*"), std::vector<std::string>{"install.log"});
     for (const std::string& name : Listing("C:\\Telvo\\Outbox"))
       EXPECT_FALSE(winenv::IsTempFileName(name)) << name << " left in the outbox";
+    // Nor does the agency's identity stay in the registry, where the file utility wrote it.
+    winenv::RegKey identities;
+    std::vector<std::string> keys;
+    if (identities.Open(winenv::RegRoot::kCurrentUser, "Software\\Halvern\\Cobwright") == 0) {
+      ASSERT_EQ(identities.EnumSubKeys(keys), 0u);
+    }
+    EXPECT_EQ(keys, std::vector<std::string>{}) << "an identity key left under HKEY_CURRENT_USER\\Software\\Halvern\\Cobwright";
   }
   // ExpectBackupsWhole: every backup folder is either whole and uncompressed (the data folder's
   // files there, no archive) or holds its own archive alone, which reads back consistent; no
@@ -1125,26 +1198,29 @@ TEST_P(SetupMoveKillPointTest, RerunEndsWithTheMovedTree) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPoint, SetupMoveKillPointTest, ::testing::ValuesIn(MoveKillPoints()), MoveKillPointName);
 
-// Killed right after the move removed its marker: the move is finished and the update of the
-// moved tree is what is left. Run with -movekiv again, setup would move the moved tree, and
-// the drive page refuses the old folder, which holds the old log: exit status 1, neither tree
-// changed. Run without -movekiv it updates the moved tree, ending as a move without the kill.
-TEST_F(SetupMoveKillPointTest, KilledOnceTheMoveIsFinished) {
+// Killed once the move is done, in the update that follows it (backing up the moved tree): the
+// moved tree's marker says that the move is done, so the same -movekiv run again says so on
+// standard error and runs the update of the moved tree instead of moving it once more, ending as
+// a move without the kill (the marker gone).
+TEST_F(SetupMoveKillPointTest, KilledInTheUpdateAfterAFinishedMove) {
   Build();
   const std::string command = std::string(kCommand) + " -movekiv";
   const auto [cleanNew, cleanOld] = CleanMove(command);
-  machine_.AddFault("crash", "D:\\orlenne\\move.unfinished", "deleted");
+  const std::string today = platform::base::FormatDateTime("yyyymmdd", platform::base::GetClock().Now());
+  machine_.AddFault("crash", "D:\\orlenne\\data.bak." + today + "\\data\\ap", "10");
   const uint32_t killed = Run(command);
   EXPECT_NE(killed, 0u);
   EXPECT_NE(killed, 1u) << "the run ended by itself instead of being killed";
   EXPECT_NE(Logs().find("...c:\\orlenne has been nuked."), std::string::npos) << Logs();
+  EXPECT_TRUE(winenv::FileExists("D:\\orlenne\\move.unfinished"));
   machine_.ClearFaults();
-  const std::map<std::string, std::string> moved = Settled("D:\\orlenne");
-  const std::map<std::string, std::string> old = Settled(kRoot);
-  EXPECT_EQ(Run(command), 1u) << Logs();
-  EXPECT_EQ(Settled("D:\\orlenne"), moved);
-  EXPECT_EQ(Settled(kRoot), old);
-  ASSERT_EQ(Run(kCommand), 0u) << Logs();
+  const testkit::ProgramRun rerun = Told({"-source=D:\\", "-testmode", "-nostop", "-backup=c", "-movekiv"});
+  ASSERT_EQ(rerun.exitCode, 0) << rerun.err << Logs();
+  EXPECT_NE(platform::base::LowerCase(rerun.err)
+                .find("the move from c:\\orlenne to d:\\orlenne is done; setup goes on with the update of d:\\orlenne."),
+            std::string::npos)
+      << rerun.err;
+  EXPECT_EQ(Logs().find("Replicating tree structure from D:\\orlenne"), std::string::npos) << "moved once more";
   ExpectMovedTrees(cleanNew, cleanOld);
 }
 

@@ -870,6 +870,29 @@ uint32_t ListFolder(std::string_view winFolder, std::string_view mask, std::vect
   return kErrorSuccess;
 }
 
+uint32_t ListUnreachableLinks(std::string_view winFolder, std::vector<UnreachableLink>& links) {
+  links.clear();
+  Target t;
+  if (uint32_t err = Locate(winFolder, t)) return err;
+  if (!t.exists) return kErrorPathNotFound;
+  if (!t.IsDir()) return kErrorDirectory;
+  DIR* dir = ::opendir(t.host.c_str());
+  if (!dir) return LogOsError(errno, "opendir", t.host);
+  while (dirent* e = ::readdir(dir)) {
+    if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
+    const std::string host = t.host + "/" + e->d_name;
+    struct stat own {};
+    if (::lstat(host.c_str(), &own) != 0 || !S_ISLNK(own.st_mode)) continue;
+    struct stat st {};
+    if (::stat(host.c_str(), &st) == 0) continue;
+    links.push_back({Utf8ToAnsi(e->d_name), errno == ELOOP});
+  }
+  ::closedir(dir);
+  std::sort(links.begin(), links.end(),
+            [](const UnreachableLink& a, const UnreachableLink& b) { return CompareText(a.name, b.name) < 0; });
+  return kErrorSuccess;
+}
+
 uint32_t CreateFolder(std::string_view winPath) {
   Target t;
   if (uint32_t err = Locate(winPath, t)) return err;

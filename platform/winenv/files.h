@@ -93,6 +93,14 @@ struct FileInfo {
 // Answers 0 (the list may be empty), 3 (no such folder) or 267 (not a folder).
 [[nodiscard]] uint32_t ListFolder(std::string_view winFolder, std::string_view mask,
                                   std::vector<FileInfo>& entries);
+// ListUnreachableLinks: the symbolic links of a folder that ListFolder leaves out, as they lead
+// nowhere: to nothing (dangling) or round in a loop (loops), in name order. Answers as
+// ListFolder.
+struct UnreachableLink {
+  std::string name;
+  bool loops = false;
+};
+[[nodiscard]] uint32_t ListUnreachableLinks(std::string_view winFolder, std::vector<UnreachableLink>& links);
 // FileId: what tells one file or folder from another, whatever names reach it (the volume and
 // file index of GetFileInformationByHandle): one folder met through a link or a second drive
 // letter has the same FileId.

@@ -768,6 +768,24 @@ TEST_F(FilesTest, LinksAreMarkedAsReparsePoints) {
   EXPECT_EQ(GetFileInfo("C:\\Data\\gone", info), kErrorFileNotFound);
 }
 
+// The links a listing leaves out are named on their own, each as leading to nothing or round in
+// a loop; a link to something is not among them.
+TEST_F(FilesTest, UnreachableLinks) {
+  namespace fs = std::filesystem;
+  const std::string data = machine_.HostPath("C:\\Data");
+  fs::create_symlink(data + "/nothing", data + "/gone");
+  fs::create_symlink("Loop", data + "/Loop");
+  fs::create_symlink(data + "/ap.dat", data + "/apLink.dat");
+  std::vector<UnreachableLink> links;
+  ASSERT_EQ(ListUnreachableLinks("C:\\Data", links), kErrorSuccess);
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].name, "gone");
+  EXPECT_FALSE(links[0].loops);
+  EXPECT_EQ(links[1].name, "Loop");
+  EXPECT_TRUE(links[1].loops);
+  EXPECT_EQ(ListUnreachableLinks("C:\\None", links), kErrorPathNotFound);
+}
+
 // One file or folder has one identity, whatever name, case, link or drive letter reaches it;
 // a refused lookup leaves the answer as it was.
 TEST_F(FilesTest, FileIdentityFollowsNamesAndLinks) {

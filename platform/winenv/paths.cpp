@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
@@ -276,6 +277,28 @@ void FolderIndex::Added(const std::string& hostPath) {
 
 void NoteNewEntry(const std::string& hostPath) {
   if (t_folderIndex != nullptr) t_folderIndex->Added(hostPath);
+}
+
+std::string ListedNameProblem(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return {};
+  for (unsigned char c : name) {
+    if (c == '\n') return "it holds a line feed (LF)";
+    if (c == '\r') return "it holds a carriage return (CR)";
+    if (c < 0x20) {
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(c));
+      return std::string("it holds the control character ") + code;
+    }
+    if (c == '\\' || c == '/' || IsRefusedChar(c)) return "it holds \"" + std::string(1, static_cast<char>(c)) + "\"";
+  }
+  if (name.back() == '.') return "it ends with a dot";
+  if (name.back() == ' ') return "it ends with a blank";
+  if (IsReservedDeviceName(name)) {
+    std::string device(name.substr(0, name.find('.')));
+    while (!device.empty() && device.back() == ' ') device.pop_back();
+    return "it names the device " + platform::base::UpperCase(device);
+  }
+  return {};
 }
 
 bool IsReservedDeviceName(std::string_view component) {

@@ -147,4 +147,12 @@ bool LeadsOutOfMachine(std::string_view winPath);
 // with or without an extension ("nul.txt"), any case.
 bool IsReservedDeviceName(std::string_view component);
 
+// ListedNameProblem: why a name a folder listing gives (its host name in Windows-1252) cannot
+// be opened through a Windows path: "" when it can; else "it ends with a dot", "it ends with a
+// blank", "it holds \":\"" (any character Windows refuses, a backslash too; a character with no
+// Windows-1252 form is listed as "?"), "it holds a line feed (LF)", "it holds a carriage
+// return (CR)", "it holds the control character 0x01", "it names the device CON". A path
+// built of such a name reaches another file, or none.
+std::string ListedNameProblem(std::string_view name);
+
 }  // namespace platform::winenv

@@ -49,6 +49,23 @@ TEST_F(PathsTest, LinksThatLeadOutOfTheMachine) {
 }
 
 // Windows paths map to host paths per component, case-insensitively, confined to the drive.
+// A listed name that a Windows path cannot reach as it stands is told with its reason; every
+// other name, a leading blank or an inner dot included, is none.
+TEST(ListedNames, Problems) {
+  const struct {
+    const char* name;
+    const char* problem;
+  } cases[] = {
+      {"ap", ""}, {" lead.dat", ""}, {"a.b.c", ""}, {"console.txt", ""}, {"LPT0.dat", ""}, {".", ""}, {"..", ""},
+      {"report 2024.", "it ends with a dot"}, {"report 2024 ", "it ends with a blank"},
+      {"a:b", "it holds \":\""}, {"a\\b", "it holds \"\\\""}, {"what?", "it holds \"?\""},
+      {"new\nline", "it holds a line feed (LF)"}, {"cr\r", "it holds a carriage return (CR)"},
+      {"tab\t", "it holds the control character 0x09"}, {"con.txt", "it names the device CON"},
+      {"LPT1.dat", "it names the device LPT1"}, {"nul.", "it ends with a dot"}, {"Aux", "it names the device AUX"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ListedNameProblem(c.name), c.problem) << c.name;
+}
+
 TEST_F(PathsTest, ResolvesThroughTheDriveTable) {
   struct Case {
     std::string win;

@@ -727,18 +727,50 @@ std::string CompressToZip(const std::string& backupFolder) {
   return "";
 }
 
-// SkippedEntry: a directory entry the backup leaves out whatever its name: a symbolic link (its
-// target may lie outside the installation, or be no file at all) and a device, pipe or socket
-// (reading one may never end). Each is logged.
-bool SkippedEntry(const std::string& dir, const common::TSearchRec& entry) {
-  if (entry.name == "." || entry.name == "..") return false;
-  const char* what = (entry.attributes & winenv::kFileAttributeReparsePoint) != 0 ? "a symbolic link"
-                     : (entry.attributes & winenv::kFileAttributeDevice) != 0     ? "not a regular file or folder"
-                                                                                  : nullptr;
-  if (what == nullptr) return false;
-  WriteLog("Backup: skipped " + dir + "\\" + entry.name + ": " + what);
-  return true;
-}
+// SkippedEntries: the directory entries the backup leaves out: a symbolic link (its target may lie
+// outside the installation, or be no file at all), a device, pipe or socket (reading one may
+// never end), and a file or folder whose host name the Windows view cannot open (a path of it
+// would reach another file, or none). Each is logged; the last are also listed in leftOut, as
+// files of the installation the backup does not hold. The links a listing leaves out (to
+// nothing, or in a loop) are logged at the folder's first entry.
+class SkippedEntries {
+public:
+  explicit SkippedEntries(std::vector<std::string>* leftOut) : leftOut_(leftOut) {}
+
+  bool Skipped(const std::string& dir, const common::TSearchRec& entry) {
+    if (dir != listed_) {
+      listed_ = dir;
+      LogUnreachableLinks(dir);
+    }
+    if (entry.name == "." || entry.name == "..") return false;
+    const char* what = (entry.attributes & winenv::kFileAttributeReparsePoint) != 0 ? "a symbolic link"
+                       : (entry.attributes & winenv::kFileAttributeDevice) != 0     ? "not a regular file or folder"
+                                                                                    : nullptr;
+    if (what != nullptr) {
+      WriteLog("Backup: skipped " + dir + "\\" + entry.name + ": " + what);
+      return true;
+    }
+    const std::string problem = winenv::ListedNameProblem(entry.name);
+    if (problem.empty()) return false;
+    const std::string path = dir + "\\\"" + OneLogLine(entry.name) + "\"";
+    WriteLog("Backup: skipped " + path + ": Windows cannot open it by that name (" + problem + ")");
+    if (leftOut_ != nullptr) leftOut_->push_back(path + ": " + problem);
+    return true;
+  }
+
+private:
+  static void LogUnreachableLinks(const std::string& dir) {
+    std::vector<winenv::UnreachableLink> links;
+    if (winenv::ListUnreachableLinks(dir.size() == 2 ? dir + "\\" : dir, links) != 0) return;
+    for (const winenv::UnreachableLink& link : links) {
+      WriteLog("Backup: skipped " + dir + "\\" + link.name + ": " +
+               (link.loops ? "a symbolic link that loops" : "a symbolic link to nothing"));
+    }
+  }
+
+  std::vector<std::string>* leftOut_;
+  std::string listed_;  // the folder whose entries are being shown
+};
 
 // The mark of a backup copy in progress: a file at the top of the backup folder, held by the
 // run while the tree copier fills the folder and deleted when the copy has ended. Found and
@@ -883,7 +915,7 @@ void ReplaceStoppedCompressions(const std::vector<std::string>& stopped, const s
 
 std::string Backup(std::string_view source, std::string_view dataDir, std::string_view attachDir,
                    const common::TCopyCallback& progress, uint32_t options,
-                   std::string_view backupFolder) {
+                   std::string_view backupFolder, std::vector<std::string>* leftOut) {
   const BackupRoots roots{options, ExcludeTrailingBackslash(source), ExcludeTrailingBackslash(dataDir),
                           ExcludeTrailingBackslash(attachDir)};
   std::string folder = ExcludeTrailingBackslash(backupFolder);
@@ -930,12 +962,13 @@ std::string Backup(std::string_view source, std::string_view dataDir, std::strin
   // A copy to be compressed is archived and deleted: only the archive is flushed, or the copy
   // itself when it is kept after all.
   const bool compress = (options & kBackupCompress) != 0;
+  SkippedEntries skipped(leftOut);
   const int result = common::CopyTreeEx(
       roots.source, roots.dataDir, roots.attachDir, folder,
       common::kCopyRecurse | (existed ? 0 : common::kCopyNoExistReport) | (inPlace ? common::kCopyInPlace : 0) |
           (compress ? common::kCopyTransient : 0),
-      [&roots](const std::string& dir, const std::string& root, const common::TSearchRec& entry) {
-        return BackupFilter(roots, dir, root, entry) && !SkippedEntry(dir, entry);
+      [&roots, &skipped](const std::string& dir, const std::string& root, const common::TSearchRec& entry) {
+        return BackupFilter(roots, dir, root, entry) && !skipped.Skipped(dir, entry);
       },
       [&](int32_t kind, int32_t index, int32_t count, int64_t amount, int64_t total, const std::string& text) {
         if (kind >= common::kCopyFileFailed) copyFailed = true;
@@ -1122,13 +1155,20 @@ bool WaitUntilFileFree(std::string_view fileName, uint32_t timeoutMs) {
   }
 }
 
-std::string FailedDataFile(int32_t kind, const std::string& fileText) {
+std::string FailedFileName(int32_t kind, const std::string& fileText) {
   if (kind != common::kCopyFileFailed) return "";
   const size_t to = fileText.find(" to ");
   const std::string dest = platform::base::LowerCase(to == std::string::npos ? fileText : fileText.substr(to + 4));
   const size_t slash = dest.find_last_of('\\');
-  const std::string name = slash == std::string::npos ? dest : dest.substr(slash + 1);
-  return IsImportantDataFile(name) && dest.find("data") != std::string::npos ? name : "";
+  return slash == std::string::npos ? dest : dest.substr(slash + 1);
+}
+
+std::string FailedDataFile(int32_t kind, const std::string& fileText) {
+  const std::string name = FailedFileName(kind, fileText);
+  if (name.empty() || !IsImportantDataFile(name)) return "";
+  const size_t to = fileText.find(" to ");
+  const std::string dest = platform::base::LowerCase(to == std::string::npos ? fileText : fileText.substr(to + 4));
+  return dest.find("data") != std::string::npos ? name : "";
 }
 
 bool IsSignificantCopyFailure(int32_t kind, const std::string& fileText) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/tree_copier.h"
 #include "setup/core/run_state.h"
@@ -40,7 +41,10 @@ inline constexpr uint32_t kCompressTimeoutMs = 7200000;
 // size it was listed with. A copy that failed on any file or folder into a folder made for it
 // is removed whole (its files are still in place; one that cannot be removed whole is renamed
 // "<folder>.incomplete" and stays marked for the next run to remove), so no failed backup
-// keeps the day's name. A missing source or given root raises
+// keeps the day's name. A file or folder whose host name the Windows view cannot open (a
+// trailing dot or blank, ":", a backslash, a control character, a device's name) is left out with a log
+// line naming it, and listed in leftOut ("<path>: <why>"); the backup of the rest stays whole.
+// A missing source or given root raises
 // platform::base::Exception before anything is copied; compression failures are logged (as a
 // report line too) and answered as a note for the person ("" when all went well); a backup
 // that was not compressed stays whole and uncompressed in its folder. A copy made to be
@@ -49,7 +53,7 @@ inline constexpr uint32_t kCompressTimeoutMs = 7200000;
 // kept uncompressed after all.
 std::string Backup(std::string_view source, std::string_view dataDir, std::string_view attachDir,
             const common::TCopyCallback& progress, uint32_t options,
-            std::string_view backupFolder);
+            std::string_view backupFolder, std::vector<std::string>* leftOut = nullptr);
 
 // IsBackupDate: eight digits yyyymmdd of a valid date from 2001 to 2099.
 bool IsBackupDate(std::string_view text);
@@ -85,10 +89,12 @@ std::string FindRarFolder();
 // reading and writing without sharing (true) or timeoutMs passed (false).
 bool WaitUntilFileFree(std::string_view fileName, uint32_t timeoutMs);
 
-// FailedDataFile: for a tree copier report of a file that failed (kCopyFileFailed, fileText
-// "<source> to <destination>"), the lower-case name of the important data file it was (one
-// under a data folder, IsImportantDataFile), else "". IsSignificantCopyFailure: the report
-// makes the backup fail: such a file, or too little space, or a folder not made.
+// FailedFileName: for a tree copier report of a file that failed (kCopyFileFailed, fileText
+// "<source> to <destination>"), the lower-case name of the file, else "". FailedDataFile: that
+// name when it is an important data file (one under a data folder, IsImportantDataFile), else
+// "". IsSignificantCopyFailure: the report makes the backup fail: such a file, or too little
+// space, or a folder not made.
+std::string FailedFileName(int32_t kind, const std::string& fileText);
 std::string FailedDataFile(int32_t kind, const std::string& fileText);
 bool IsSignificantCopyFailure(int32_t kind, const std::string& fileText);
 

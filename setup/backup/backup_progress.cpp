@@ -75,10 +75,17 @@ void ReportBackupProgress(const RunOptions& options, const RunWizard& wizard, Ba
       break;
     }
     case common::kCopyFileFailed: {
-      outcome.incomplete = true;
       WriteLog("Backup: Copy Failed: " + ErrorText(bytesDone) + " [" + fileText + "]");
-      if (const std::string name = FailedDataFile(code, fileText); !name.empty())
+      // A copy short of any file is removed whole: no backup is left, so every file's failure
+      // fails the backup. An important data file names the reason whenever it fails; another
+      // file only when nothing named it before.
+      const std::string dataFile = FailedDataFile(code, fileText);
+      if (!dataFile.empty() || outcome.failReason.empty()) {
+        const std::string name = dataFile.empty() ? FailedFileName(code, fileText) : dataFile;
         Fail(outcome, "Failed to back up file \"" + name + "\"");
+        outcome.failDetail = fileText.substr(0, fileText.find(" to ")) + ": " + ErrorText(bytesDone);
+      }
+      outcome.failed = outcome.incomplete = true;
       break;
     }
     case common::kCopyNoSpace:

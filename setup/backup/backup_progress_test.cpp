@@ -51,19 +51,24 @@ TEST_F(BackupProgressTest, PhasesMoveTheBar) {
   EXPECT_FALSE(run_.outcome.backup.failed);
 }
 
-// A failed copy of an important file into a "data" destination fails the backup; any other
-// failed file only logs.
+// A file that failed to copy fails the backup whatever it is: the copy short of it is removed,
+// so no backup is left. The reason names the first file that failed, and an important data
+// file under a "data" destination whenever one fails; the detail says where and why.
 TEST_F(BackupProgressTest, FileFailures) {
   progress_(common::kCopyFileFailed, 0, 0, 5, 0,
                  "C:\\Orl\\readme.txt to C:\\Orl\\data.bak.20261214\\readme.txt");
   EXPECT_TRUE(Logged("Backup: Copy Failed: Access is denied. [C:\\Orl\\readme.txt to "
                      "C:\\Orl\\data.bak.20261214\\readme.txt]"));
-  EXPECT_FALSE(run_.outcome.backup.failed);
+  EXPECT_TRUE(run_.outcome.backup.failed);
+  EXPECT_EQ(run_.outcome.backup.failReason, "Failed to back up file \"readme.txt\"");
+  EXPECT_EQ(run_.outcome.backup.failDetail, "C:\\Orl\\readme.txt: Access is denied.");
   progress_(common::kCopyFileFailed, 0, 0, 5, 0, "D:\\Agy\\AP to E:\\Bk\\B\\AP");
-  EXPECT_FALSE(run_.outcome.backup.failed) << "no \"data\" in the destination";
+  EXPECT_EQ(run_.outcome.backup.failReason, "Failed to back up file \"readme.txt\"") << "no \"data\" in the destination";
   progress_(common::kCopyFileFailed, 0, 0, 32, 0, "C:\\Orl\\data\\AP to C:\\Orl\\data.bak.20261214\\data\\AP");
   EXPECT_TRUE(run_.outcome.backup.failed);
   EXPECT_EQ(run_.outcome.backup.failReason, "Failed to back up file \"ap\"");
+  EXPECT_EQ(run_.outcome.backup.failDetail,
+            "C:\\Orl\\data\\AP: The process cannot access the file because it is being used by another process.");
 }
 
 // Codes 5 to 10: each logs; all but 9 fail the backup, with their reasons.

@@ -542,6 +542,8 @@ TEST_F(BackupTest, OnlyRegularFilesAndFoldersAreCopied) {
   fs::create_symlink(orl + "/programs/sub/p.exe", orl + "/programs/alias.exe");
   fs::create_directory_symlink(outside, orl + "/reports");
   fs::create_directory_symlink(orl + "/static", orl + "/dist");
+  fs::create_symlink(orl + "/data/gone.dat", orl + "/data/dangling.dat");
+  fs::create_symlink("loop", orl + "/programs/loop");
   const std::string folder = "C:\\Orl\\data.bak.20261214";
   for (const uint32_t options : {0u, kBackupCompress}) {
     SCOPED_TRACE(options);
@@ -555,9 +557,58 @@ TEST_F(BackupTest, OnlyRegularFilesAndFoldersAreCopied) {
                                  "Backup: skipped C:\\Orl\\data\\secret.txt: a symbolic link",
                                  "Backup: skipped C:\\Orl\\programs\\alias.exe: a symbolic link",
                                  "Backup: skipped C:\\Orl\\reports: a symbolic link",
-                                 "Backup: skipped C:\\Orl\\dist: a symbolic link"})
+                                 "Backup: skipped C:\\Orl\\dist: a symbolic link",
+                                 "Backup: skipped C:\\Orl\\data\\dangling.dat: a symbolic link to nothing",
+                                 "Backup: skipped C:\\Orl\\programs\\loop: a symbolic link that loops"})
     EXPECT_TRUE(Logged(line)) << line;
   fs::remove_all(outside);
+}
+
+// A file or folder whose host name the Windows view cannot open (a trailing dot or blank, a
+// colon, a backslash, a line end, a device's name) is left out of the backup with a log line
+// naming it (escaped) and listed for the run to count; every other file is backed up, the
+// archive made and the backup kept whole under its name.
+TEST_F(BackupTest, NamesWindowsCannotOpenAreLeftOutAndListed) {
+  namespace fs = std::filesystem;
+  MakeProduct();
+  const std::string plain = "C:\\Orl\\data.bak.20261213";
+  ASSERT_EQ(Backup("C:\\Orl", "", "", Recorder(), 0, plain), "");
+  const std::set<std::string> expected = Copied(plain);
+  const fs::path orl = machine_.HostPath("C:\\Orl");
+  const std::vector<std::string> left = {
+      "C:\\Orl\\data\\\"LPT1.dat\": it names the device LPT1",
+      "C:\\Orl\\data\\\"a:b.dat\": it holds \":\"",
+      "C:\\Orl\\data\\\"new<LF>line.dat\": it holds a line feed (LF)",
+      "C:\\Orl\\data\\\"report 2024.\": it ends with a dot",
+      "C:\\Orl\\programs\\\"back\\slash.dat\": it holds \"\\\"",
+      "C:\\Orl\\programs\\\"con.txt\": it names the device CON",
+      "C:\\Orl\\programs\\\"nul.\": it ends with a dot",
+      "C:\\Orl\\programs\\\"old \": it ends with a blank",
+  };
+  for (const char* name : {"data/report 2024.", "data/a:b.dat", "data/new\nline.dat", "data/LPT1.dat",
+                           "programs/back\\slash.dat", "programs/con.txt", "programs/nul."})
+    std::ofstream(orl / name) << "a file of another system";
+  fs::create_directories(orl / "programs/old ");
+  std::ofstream(orl / "programs/old /inside.dat") << "in a folder of another system";
+  const std::string folder = "C:\\Orl\\data.bak.20261214";
+  for (const uint32_t options : {0u, kBackupCompress}) {
+    SCOPED_TRACE(options);
+    const std::string into = options == 0 ? folder : folder + "A";
+    kinds_.clear();
+    std::vector<std::string> leftOut;
+    EXPECT_EQ(Backup("C:\\Orl", "", "", Recorder(), options, into, &leftOut), "");
+    std::sort(leftOut.begin(), leftOut.end());
+    EXPECT_EQ(leftOut, left);
+    EXPECT_EQ(std::count(kinds_.begin(), kinds_.end(), common::kCopyFileFailed), 0);
+    if (options == 0) EXPECT_EQ(Copied(into), expected);
+    else EXPECT_EQ(Copied(into), std::set<std::string>{"data.bak.20261214A.zip"});
+  }
+  for (const std::string& file : left) {
+    const size_t colon = file.find("\": ");
+    EXPECT_TRUE(Logged("Backup: skipped " + file.substr(0, colon + 1) + ": Windows cannot open it by that name (" +
+                       file.substr(colon + 3) + ")"))
+        << file;
+  }
 }
 
 // A failed verification deletes the archive and leaves the folder as it was.

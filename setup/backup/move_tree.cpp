@@ -15,6 +15,7 @@
 #include "platform/winenv/files.h"
 #include "platform/winenv/machine_facts.h"
 #include "platform/winenv/paths.h"
+#include "platform/winenv/win_error.h"
 #include "setup/core/brand.h"
 #include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
@@ -97,7 +98,7 @@ void CopyFiles(RunOutcome& outcome, const TreeSelection& selection, int kind, co
     if (replace && winenv::FileExists(target)) (void)winenv::SetAttributes(target, winenv::kFileAttributeNormal);
     if (const uint32_t code = winenv::CopyFileTo(source, target, /*failIfExists=*/!replace); code != 0) {
       WriteLog("Unable to copy " + source + " to " + target + ", GetLastError()=" + std::to_string(code));
-      ++outcome.errorCount;
+      CountError(outcome, "Unable to copy " + source + " to " + target + ": " + winenv::Win32ErrorText(code));
       outcome.moveNotCopied.insert(AnsiLowerCase(source));
       continue;
     }
@@ -165,25 +166,54 @@ namespace {
 
 std::string MarkerPath(std::string_view root) { return WithoutTrailingBackslash(root) + "\\" + kMoveMarker; }
 
-// The marker's second line once the copy (and the index file's rewrite) is whole.
+// The marker's second line once the copy (and the index file's rewrite) is whole, and once the
+// old tree's erase is done.
 constexpr std::string_view kMarkerErasing = "erasing";
+constexpr std::string_view kMarkerMoved = "moved";
 
-uint32_t WriteMarker(std::string_view newRoot, std::string_view oldRoot, bool erasing) {
+uint32_t WriteMarker(std::string_view newRoot, std::string_view oldRoot, std::string_view state = {}) {
   std::string text = WithoutTrailingBackslash(oldRoot) + "\r\n";
-  if (erasing) text += std::string(kMarkerErasing) + "\r\n";
+  if (!state.empty()) text += std::string(state) + "\r\n";
   return winenv::WriteWholeFile(MarkerPath(newRoot), text);
 }
 
-// MoveStopped: a move that stopped before anything of the old tree was erased. The new folder
-// may be full: the end is logged in the old installation's own log, where the installation
-// stays, and reported (a fatal error). Under -nofatal the run goes on with the new root, so
-// that Next tries the move again, resuming it.
-void MoveStopped(RunPaths& paths, const std::string& why) {
+// FatalInTheOldTree: a move that stops before anything of the old tree was erased tells it in
+// the old installation's own log, where the installation stays, and in the report (a fatal
+// error). Under -nofatal the run goes on with the new root, so that Next tries the move again.
+void FatalInTheOldTree(RunPaths& paths, const std::string& text) {
   const std::string newRoot = paths.orlenne;
   paths.orlenne = paths.move;
-  ShowFatalError(why + " The installation in " + paths.move + " is left in place; setup run again with -movekiv " +
-                 "resumes the move.");
+  ShowFatalError(text);
   if (!IsTerminating()) paths.orlenne = newRoot;
+}
+
+// MoveStopped: a move that stopped after it began to copy; the new folder may be full, and the
+// next -movekiv resumes it.
+void MoveStopped(RunPaths& paths, const std::string& why) {
+  FatalInTheOldTree(paths, why + " The installation in " + paths.move +
+                               " is left in place; setup run again with -movekiv resumes the move.");
+}
+
+// NamesNotCarried: the files and folders below folder whose host names the Windows view cannot
+// open, as "<path>: <why>" (a folder's content is not looked into). A move cannot carry them.
+// The links a listing leaves out (to nothing, or in a loop) are logged: the move leaves them.
+void NamesNotCarried(const std::string& folder, std::vector<std::string>& found) {
+  std::vector<winenv::UnreachableLink> links;
+  if (winenv::ListUnreachableLinks(folder, links) == 0) {
+    for (const winenv::UnreachableLink& link : links)
+      WriteLog("Move: leaving " + folder + "\\" + link.name + " in place: " +
+               (link.loops ? "a symbolic link that loops" : "a symbolic link to nothing"));
+  }
+  std::vector<winenv::FileInfo> files, folders;
+  ListEntries(folder, files, folders);
+  for (const std::vector<winenv::FileInfo>* entries : {&files, &folders}) {
+    for (const winenv::FileInfo& entry : *entries) {
+      if (const std::string problem = winenv::ListedNameProblem(entry.name); !problem.empty())
+        found.push_back(folder + "\\\"" + OneLogLine(entry.name) + "\": " + problem);
+      else if (entries == &folders)
+        NamesNotCarried(folder + "\\" + entry.name, found);
+    }
+  }
 }
 
 // SamePlaceCheck: ends setup at once when the new folder is the old one reached another way
@@ -244,8 +274,9 @@ bool ReadMoveMarker(std::string_view newRoot, MoveMarker& marker) {
   if (winenv::ReadWholeFile(MarkerPath(newRoot), text) != 0) return false;
   const size_t end = text.find('\n');
   marker.from = WithoutTrailingBackslash(platform::base::Trim(text.substr(0, end)));
-  marker.erasing = end != std::string::npos &&
-                   platform::base::SameText(platform::base::Trim(text.substr(end + 1)), kMarkerErasing);
+  const std::string state = end == std::string::npos ? std::string() : platform::base::Trim(text.substr(end + 1));
+  marker.erasing = platform::base::SameText(state, kMarkerErasing);
+  marker.moved = platform::base::SameText(state, kMarkerMoved);
   return !marker.from.empty();
 }
 
@@ -255,7 +286,7 @@ bool MoveMarker::MovedFrom(std::string_view oldRoot) const {
 
 bool UnfinishedMoveFrom(std::string_view newRoot, std::string_view oldRoot) {
   MoveMarker marker;
-  return ReadMoveMarker(newRoot, marker) && marker.MovedFrom(oldRoot);
+  return ReadMoveMarker(newRoot, marker) && !marker.moved && marker.MovedFrom(oldRoot);
 }
 
 bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome, TfrmBuildingList& panel) {
@@ -266,6 +297,10 @@ bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome, T
   SetPanel(panel, "Moving Files...");
   MoveMarker marker;
   const bool resuming = ReadMoveMarker(paths.orlenne, marker) && marker.MovedFrom(paths.move);
+  if (resuming && marker.moved) {
+    WriteLog("The move from " + paths.move + " to " + paths.orlenne + " is done already");
+    return true;
+  }
   if (resuming && marker.erasing) {
     // The new tree was whole when the erase began, and the old one may be partly erased now:
     // nothing is copied over the new tree again; the erase is finished.
@@ -276,6 +311,22 @@ bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome, T
     if (winenv::DirectoryExists(paths.move)) SamePlaceCheck(paths.move, paths.orlenne);
     if (IsTerminating()) return false;
   } else {
+    // A file the move cannot carry would stay behind while the rest moves: the move is refused
+    // before its first write, naming it, so that it can be renamed first.
+    std::vector<std::string> notCarried;
+    NamesNotCarried(WithoutTrailingBackslash(paths.move), notCarried);
+    if (!notCarried.empty()) {
+      for (const std::string& file : notCarried) WriteLog("Move: cannot carry " + file);
+      const size_t others = notCarried.size() - 1;
+      FatalInTheOldTree(paths, "The move to " + paths.orlenne + " cannot be made: Windows cannot open " +
+                                   notCarried.front() +
+                                   (others == 0 ? std::string()
+                                                : " (and " + std::to_string(others) +
+                                                      (others == 1 ? " other name" : " other names") + ", see install.log)") +
+                                   ". Rename it and run setup with -movekiv again. The installation in " + paths.move +
+                                   " is left in place; nothing was moved.");
+      return false;
+    }
     if (resuming) WriteLog("Resuming the move from " + paths.move + " to " + paths.orlenne);
     if (!ReplicateTree(kit, outcome, kCopyEveryFile, paths.move, paths.orlenne, resuming)) return false;
     if (!outcome.moveNotCopied.empty()) {
@@ -293,7 +344,7 @@ bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome, T
     }
     // From here on the new tree is the installation: the marker says so before the first file
     // of the old tree is erased.
-    if (const uint32_t code = WriteMarker(paths.orlenne, paths.move, /*erasing=*/true); code != 0) {
+    if (const uint32_t code = WriteMarker(paths.orlenne, paths.move, kMarkerErasing); code != 0) {
       WriteLog("Unable to write " + MarkerPath(paths.orlenne) + ", GetLastError()=" + std::to_string(code));
       MoveStopped(paths, "The move to " + paths.orlenne + " did not finish: \"" + MarkerPath(paths.orlenne) +
                              "\" could not be written.");
@@ -301,10 +352,24 @@ bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome, T
     }
   }
   EraseTree(kit, outcome, kEraseProgramFiles, paths.move, panel);
-  if (const uint32_t code = winenv::DeleteFileAt(MarkerPath(paths.orlenne)); code != 0) {
-    WriteLog("Unable to delete " + MarkerPath(paths.orlenne) + ", GetLastError()=" + std::to_string(code));
+  // The move is done; the marker says so until the update of the moved tree has run, so that a
+  // run stopped before then (given -movekiv again) updates the moved tree instead of moving it.
+  if (const uint32_t code = WriteMarker(paths.orlenne, paths.move, kMarkerMoved); code != 0) {
+    WriteLog("Unable to write " + MarkerPath(paths.orlenne) + ", GetLastError()=" + std::to_string(code));
+    if (const uint32_t gone = winenv::DeleteFileAt(MarkerPath(paths.orlenne)); gone != 0)
+      WriteLog("Unable to delete " + MarkerPath(paths.orlenne) + ", GetLastError()=" + std::to_string(gone));
   }
   return true;
+}
+
+void EndFinishedMove(std::string_view root) {
+  MoveMarker marker;
+  if (!ReadMoveMarker(root, marker) || !marker.moved) return;
+  if (const uint32_t code = winenv::DeleteFileAt(MarkerPath(root)); code != 0) {
+    WriteLog("Unable to delete " + MarkerPath(root) + ", GetLastError()=" + std::to_string(code));
+    return;
+  }
+  WriteLog("The move from " + marker.from + " to " + std::string(root) + " and its update are done");
 }
 
 void DeleteProgramGroup() {
@@ -355,7 +420,7 @@ bool ReplicateTree(const RunKit& kit, RunOutcome& outcome, int selection, std::s
   // The marker is in place before the first file is copied: a run stopped from here on is
   // known to the next as this move's.
   if (!resuming) {
-    if (const uint32_t code = WriteMarker(to, from, /*erasing=*/false); code != 0) {
+    if (const uint32_t code = WriteMarker(to, from); code != 0) {
       WriteLog("Unable to write " + MarkerPath(to) + ", GetLastError()=" + std::to_string(code));
       ShowFatalError("Unable to create \"" + MarkerPath(to) + "\" while moving; the old installation is left in place.");
       return false;

@@ -7,8 +7,12 @@
 //   MoveInstallation(run.paths, run.kit, run.outcome, windows.BuildingList());
 //
 // A move is whole or the old tree stays as it was: the new folder carries a marker file
-// (kMoveMarker, naming the old root) from before the first file is copied until the old tree's
-// program files are erased. A run that finds the marker naming the installation it moves takes
+// (kMoveMarker, naming the old root) from before the first file is copied until the update that
+// follows the move has run (EndFinishedMove): once the old tree's program files are erased it
+// says that the move is done, so that a run stopped before the update's end, given -movekiv
+// again, updates the moved tree instead of moving it once more. A file or folder whose host name
+// the Windows view cannot open (a move could not carry it) refuses the move before its first
+// write, naming it. A run that finds the marker naming the installation it moves takes
 // the folder (the drive page accepts it) and resumes: the copy then replaces what the earlier
 // run copied. A move whose copy failed anywhere erases nothing, and says so in the old tree's
 // log and in the report (a fatal error). After a whole copy the new tree's index file
@@ -41,12 +45,14 @@ inline constexpr const char* kMoveMarker = "move.unfinished";  // in the new roo
 struct MoveMarker {
   std::string from;  // without a trailing backslash
   bool erasing = false;
+  bool moved = false;  // the erase is done: what is left is the update of the moved tree
   // MovedFrom: the marker's move is the one of oldRoot (a trailing backslash or not).
   bool MovedFrom(std::string_view oldRoot) const;
 };
 // ReadMoveMarker: false when newRoot holds no marker (or one naming no folder).
 bool ReadMoveMarker(std::string_view newRoot, MoveMarker& marker);
-// UnfinishedMoveFrom: newRoot holds the marker of a move of oldRoot that did not finish.
+// UnfinishedMoveFrom: newRoot holds the marker of a move of oldRoot that did not finish (its
+// copy or its erase).
 bool UnfinishedMoveFrom(std::string_view newRoot, std::string_view oldRoot);
 
 // TreeSelection: the lower-cased program and data files of the kit's script under one root.
@@ -66,6 +72,8 @@ private:
 // installation is then whole where it was. A move resumed after its erase began goes straight
 // to the erase. panel: the working panel it shows its steps in.
 bool MoveInstallation(RunPaths& paths, const RunKit& kit, RunOutcome& outcome, TfrmBuildingList& panel);
+// EndFinishedMove: the update of a moved tree has run: the marker of its finished move goes.
+void EndFinishedMove(std::string_view root);
 
 void DeleteProgramGroup();
 // DeleteDesktopLinks: the brand's desktop links under paths.windows and the shell's desktop folders.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -55,12 +57,19 @@ protected:
     run_.kit.script.files.push_back(f);
   }
   bool Exists(const std::string& path) const { return winenv::FileExists(path); }
+  // MarkedMoved: the new folder's marker says that the move from the old tree is done.
+  static bool MarkedMoved() {
+    MoveMarker marker;
+    return ReadMoveMarker("E:\\orlenne", marker) && marker.moved && marker.MovedFrom("C:\\orlenne") &&
+           !UnfinishedMoveFrom("E:\\orlenne", "C:\\orlenne");
+  }
 };
 
 // The move copies every file (hidden ones too, install.log not), then erases from the old tree
 // only the program files the script names: data files, unnamed files, install.log and every
 // folder stay. The old group and the one desktop link present go; the new folder's marker is
-// there while the files are copied and gone at the end.
+// there while the files are copied, says at the end that the move is done, and goes once the
+// update that follows has run.
 TEST_F(MoveTreeTest, MovesTheTreeAndErasesOnlyProgramFiles) {
   machine_.WriteFile("C:\\WINDOWS\\profiles\\all users\\desktop\\Halvern.lnk", "link");
   for (const char* name : {"aa.dll", "zz.dll"}) {
@@ -81,6 +90,8 @@ TEST_F(MoveTreeTest, MovesTheTreeAndErasesOnlyProgramFiles) {
             winenv::kFileAttributeHidden | winenv::kFileAttributeReadOnly);
   // install.log is the log's own business (it carries the old one over), not the walk's.
   EXPECT_FALSE(Logged("Copying C:\\orlenne\\install.log to E:\\orlenne\\install.log"));
+  EXPECT_TRUE(MarkedMoved());
+  EndFinishedMove("E:\\orlenne");
   EXPECT_FALSE(Exists("E:\\orlenne\\move.unfinished"));
 
   EXPECT_FALSE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
@@ -140,7 +151,7 @@ TEST_F(MoveTreeTest, AFailedCopyStopsTheMoveAndTheNextResumes) {
     EXPECT_TRUE(Logged("Resuming the move from C:\\orlenne to E:\\orlenne"));
     EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\programs\\norlmain.exe"), "old C:\\orlenne\\programs\\norlmain.exe");
     EXPECT_FALSE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
-    EXPECT_FALSE(Exists("E:\\orlenne\\move.unfinished"));
+    EXPECT_TRUE(MarkedMoved());
     // Put the old tree back for the next case.
     machine_.WriteFile("C:\\orlenne\\programs\\norlmain.exe", "old C:\\orlenne\\programs\\norlmain.exe");
     machine_.WriteFile("C:\\orlenne\\README", "old C:\\orlenne\\README");
@@ -173,16 +184,68 @@ TEST_F(MoveTreeTest, AMoveStoppedInItsEraseOnlyFinishesIt) {
   EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\README"), "old C:\\orlenne\\README");
   EXPECT_FALSE(Exists("C:\\orlenne\\programs\\norlmain.exe"));
   EXPECT_TRUE(Exists("C:\\orlenne\\data\\ap.dat"));
-  EXPECT_FALSE(Exists("E:\\orlenne\\move.unfinished"));
-  EXPECT_FALSE(ReadMoveMarker("E:\\orlenne", marker));
+  EXPECT_TRUE(MarkedMoved());
 
   // An old folder removed meanwhile leaves nothing to erase: the move ends.
   machine_.WriteFile("E:\\orlenne\\move.unfinished", "C:\\orlenne\r\nerasing\r\n");
   ASSERT_EQ(winenv::RemoveTree("C:\\orlenne"), 0u);
   EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome, BuildingListWindow()));
   EXPECT_EQ(run_.outcome.errorCount, 0);
-  EXPECT_FALSE(Exists("E:\\orlenne\\move.unfinished"));
+  EXPECT_TRUE(MarkedMoved());
   EXPECT_EQ(machine_.ReadFile("E:\\orlenne\\data\\ap.dat"), "written in the new place");
+}
+
+// A file or folder whose host name the Windows view cannot open (a copy from another system,
+// a share) could not be carried, and the move would leave it behind: the move is refused
+// before its first write, naming it, so that it can be renamed; nothing is made in the new
+// place and the old tree is as it was. Links that lead nowhere are logged and left in place.
+TEST_F(MoveTreeTest, ANameWindowsCannotOpenRefusesTheMoveBeforeItsFirstWrite) {
+  namespace fs = std::filesystem;
+  run_.options.noFatal = true;
+  const struct {
+    const char* folder;
+    std::string name;
+    std::string shown;  // as the texts name it (a line end shown as <LF>)
+    const char* why;
+  } cases[] = {
+      {"data", "report 2024.", "report 2024.", "it ends with a dot"},
+      {"programs", "report 2024 ", "report 2024 ", "it ends with a blank"},
+      {"data", "a:b.dat", "a:b.dat", "it holds \":\""},
+      {"programs", "back\\slash.dat", "back\\slash.dat", "it holds \"\\\""},
+      {"data", "new\nline.dat", "new<LF>line.dat", "it holds a line feed (LF)"},
+      {"programs", "con.txt", "con.txt", "it names the device CON"},
+      {"data", "LPT1.dat", "LPT1.dat", "it names the device LPT1"},
+      {"programs", "nul.", "nul.", "it ends with a dot"},
+      {"data\\archive", "aux", "aux", "it names the device AUX"},
+  };
+  const fs::path data = machine_.HostPath("C:\\orlenne\\data");
+  fs::create_symlink(data / "nowhere", data / "dangling");
+  fs::create_symlink("loop", data / "loop");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const fs::path odd = fs::path(machine_.HostPath(std::string("C:\\orlenne\\") + c.folder)) / c.name;
+    std::ofstream(odd) << "a file of another system";
+    run_.outcome = RunOutcome();
+    TheRunLog().log.memo.clear();
+    const std::string path = std::string("C:\\orlenne\\") + c.folder + "\\\"" + c.shown + "\"";
+    ExpectFatal("The move to E:\\orlenne cannot be made: Windows cannot open " + path + ": " + c.why +
+                ". Rename it and run setup with -movekiv again. The installation in C:\\orlenne is left in place; "
+                "nothing was moved.");
+    EXPECT_FALSE(MoveInstallation(run_.paths, run_.kit, run_.outcome, BuildingListWindow()));
+    EXPECT_EQ(run_.paths.orlenne, "E:\\orlenne");
+    EXPECT_FALSE(winenv::PathExists("E:\\orlenne"));
+    EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\norlmain.exe"), "old C:\\orlenne\\programs\\norlmain.exe");
+    EXPECT_TRUE(fs::exists(odd));
+    EXPECT_TRUE(Logged("Move: cannot carry " + path + ": " + c.why));
+    EXPECT_TRUE(Logged("Move: leaving C:\\orlenne\\data\\dangling in place: a symbolic link to nothing"));
+    EXPECT_TRUE(Logged("Move: leaving C:\\orlenne\\data\\loop in place: a symbolic link that loops"));
+    fs::remove(odd);
+  }
+  // Renamed (here: gone), the move goes through; the links stay behind.
+  EXPECT_TRUE(MoveInstallation(run_.paths, run_.kit, run_.outcome, BuildingListWindow()));
+  EXPECT_TRUE(MarkedMoved());
+  EXPECT_TRUE(fs::is_symlink(data / "dangling"));
+  EXPECT_EQ(script_.Problems(), "");
 }
 
 // The brand's links go from the shell's user and common desktop folders too, where the

@@ -11,6 +11,7 @@
 #include "setup/core/install_log.h"
 #include "setup/core/report_messages.h"
 #include "setup/core/run_log.h"
+#include "setup/core/run_state.h"
 #include "setup/core/window_hooks.h"
 
 namespace setup {
@@ -77,5 +78,15 @@ void TerminateSetup(std::string_view note) {
 }
 
 bool IsTerminating() { return TheRunLog().outcome.terminating; }
+
+void CountError(RunOutcome& outcome, std::string_view what) {
+  if (outcome.errorCount++ == 0) outcome.firstError = OneLogLine(what);
+}
+
+std::string CountedErrorsLine(const RunOutcome& outcome) {
+  if (outcome.fatalCount != 0 || outcome.errorCount == 0) return {};
+  return "Errors: " + std::to_string(outcome.errorCount) + " counted; the first: " +
+         (outcome.firstError.empty() ? std::string("(not told)") : outcome.firstError);
+}
 
 }  // namespace setup

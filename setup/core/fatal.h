@@ -9,6 +9,8 @@
 //                          in the setup report, and asks the message loop to end. It returns:
 //                          the caller stops its own work.
 //   IsTerminating()        every step, page and timer asks it after each step and stops.
+//   CountError(outcome, what)  an error the run goes on past: counted; the first one's text is
+//                          kept for the unattended run's last line (CountedErrorsLine).
 //
 //   CheckOrFatal(FileExists(script), "Script file missing");
 //   if (IsTerminating()) return;
@@ -38,5 +40,13 @@ bool IsTerminating();
 // error); a window or log line tells an attended one.
 void TellUnattended(std::string_view text);
 inline constexpr int kImmediateExitStatus = 2;
+
+struct RunOutcome;
+// CountError: one more error the run goes on past, in the outcome handed in; what: the error
+// as a person reads it (the first one's text is kept).
+void CountError(RunOutcome& outcome, std::string_view what);
+// CountedErrorsLine: the last line of a run that ended with counted errors and no fatal one:
+// "Errors: <n> counted; the first: <text>"; "" when there is none to tell.
+std::string CountedErrorsLine(const RunOutcome& outcome);
 
 }  // namespace setup

@@ -52,6 +52,10 @@ struct ReportMessages {
   std::vector<std::string> second; // kind 2: WriteLogAndReport lines
   std::vector<std::string> third;  // kind 3
   std::string mainAgencyKey;       // HKCU key cobwright writes the agency under (once per run)
+  // The identity read back from that key as soon as cobwright has run (the key then goes, so
+  // that no kill leaves the agency's identity behind): its text, "" when none was found.
+  bool mainAgencyRead = false;
+  std::string mainAgencyIdentity;
 };
 
 // RunLog: the log service of one run (see above).

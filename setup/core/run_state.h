@@ -170,6 +170,10 @@ struct BackupOutcome {
   bool failed = false;
   bool incomplete = false;  // some file or folder was not copied (the copy is then no backup)
   std::string failReason;
+  std::string failDetail;   // the file the reason names and what failed it, for standard error
+  // Files left out because the Windows view cannot open their names (host names it cannot
+  // spell or that name a device), each as "<path>: <why>".
+  std::vector<std::string> leftOut;
   TDateTime startTime = 0;
   std::string note;
   BackupProgressModel progress;
@@ -188,7 +192,8 @@ struct KitCheck {
 // RunOutcome: the counters and the end of the run so far (fatal.h).
 struct RunOutcome {
   int fatalCount = 0;              // fatal errors shown
-  int errorCount = 0;              // errors that let the run go on (counted by the engine)
+  int errorCount = 0;              // errors that let the run go on (CountError, fatal.h)
+  std::string firstError;          // what the first of them was, for the run's last word
   bool terminating = false;        // TerminateSetup was called; never cleared
   bool kivIniWarned = false;       // the failed kiv.ini edit warning was shown (once per run)
   bool mustReboot = false;         // a library waits for the restart

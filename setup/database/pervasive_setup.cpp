@@ -19,6 +19,7 @@
 #include "platform/winenv/paths.h"
 #include "platform/winenv/process.h"
 #include "platform/winenv/win_error.h"
+#include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
 #include "setup/core/run_state.h"
 #include "setup/core/setup_paths.h"
@@ -200,7 +201,7 @@ void WritePConfig(const RunPaths& paths, const TPConfigIni& p, RunOutcome& outco
     const std::string programs = ProductFolder(paths) + "\\programs";
     if (winenv::DirectoryExists(programs)) {
       for (const auto& [setting, value] : keys) LogUnableToSet(ini, setting, value, rc);
-      ++outcome.errorCount;
+      CountError(outcome, "Unable to write " + ini.FileName() + ": " + winenv::Win32ErrorText(rc));
     } else {
       WriteLog("pconfig.ini is written after the copy: " + programs + " does not exist yet");
     }

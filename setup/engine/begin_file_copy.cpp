@@ -149,7 +149,7 @@ bool MakeFolder(const RunOptions& options, const RunPaths& paths, RunOutcome& ou
           return false;
         }
       } else {
-        ++outcome.errorCount;
+        CountError(outcome, "Unable to make directory \"" + folder + "\": " + winenv::Win32ErrorText(err));
       }
     }
   }
@@ -329,8 +329,8 @@ CopyEngineHooks RunEngineHooks(RunSources& sources, const RunOptions& options, R
   hooks.restoreAppended = [&sources, &paths](const std::string& name, TDateTime date) {
     return RestoreAppendedFile(sources.payload.get(), paths, name, date);
   };
-  hooks.downloadFiles = [&sources, &options, &paths, &kit, &kind](TfrmProgress& progress) {
-    return DownloadDistributionFiles(sources.downloads, options, paths, kit, kind, progress);
+  hooks.downloadFiles = [&sources, &options, &paths, &kit, &kind](TfrmProgress& progress, std::string& why) {
+    return DownloadDistributionFiles(sources.downloads, options, paths, kit, kind, progress, &why);
   };
   return hooks;
 }

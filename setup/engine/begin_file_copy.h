@@ -37,8 +37,9 @@ struct CopyEngineHooks {
   // path, or "" when the payload does not hold it.
   std::function<std::string(const std::string& name, platform::base::TDateTime date)> restoreAppended;
   // downloadFiles: fetches every entry to install into the temporary folder (the kit check),
-  // showing each in the progress window given; false when a download failed for good.
-  std::function<bool(TfrmProgress& progress)> downloadFiles;
+  // showing each in the progress window given; false when a download failed for good, why then
+  // saying which file and what made it fail.
+  std::function<bool(TfrmProgress& progress, std::string& why)> downloadFiles;
 };
 
 // RunEngineHooks: the run's own hooks: files restored from its payload and its downloads (both

@@ -378,7 +378,7 @@ TEST_F(BeginFileCopyTest, FilesThatDoNotGiveTheScriptsBytesAreNotInstalled) {
       {"a downloaded page", [this, page] {
          Kit("ap.exe", std::string(7000, 'p'));
          run_.options.internet = true;
-         hooks_.downloadFiles = [this, page](TfrmProgress&) {
+         hooks_.downloadFiles = [this, page](TfrmProgress&, std::string&) {
            machine_.WriteFile("C:\\TEMP\\ap.ex_", page);
            return true;
          };

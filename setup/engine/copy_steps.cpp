@@ -461,7 +461,8 @@ void ExecuteMoveFiles(const RunOptions& options, const RunPaths& paths, const Ru
     // Flushed before the source goes: the source is the only other copy.
     if (uint32_t err = winenv::CopyFileTo(s, d, false)) {
       WriteLog("Warning: CopyFile failed, GetLastError()=" + std::to_string(err));
-      ++outcome.errorCount;  // the run goes on, but does not end as a success
+      // The run goes on, but does not end as a success.
+      CountError(outcome, "Unable to copy " + s + " to " + d + ": " + winenv::Win32ErrorText(err));
       return false;
     }
     return true;
@@ -529,7 +530,7 @@ FileProblemAnswer AskAboutFileProblem(const std::string& problem, const std::str
   const int answer = CriticalHandler(windows.CriticalHandler(), problem);
   if (answer == platform::ui::mrRetry) return FileProblemAnswer::kRetry;
   if (answer == platform::ui::mrIgnore) {
-    ++outcome.errorCount;
+    CountError(outcome, problem + " (passed over with Ignore)");
     return FileProblemAnswer::kIgnore;
   }
   windows.Progress().Hide();

@@ -203,10 +203,14 @@ bool CheckKit(const RunOptions& options, const RunPaths& paths, const RunKit& ki
     progress.ChangeCaption("Downloading:");
     progress.ProgressBar->SetPosition(0);
     progress.Show();
-    const bool fetched = hooks.downloadFiles && hooks.downloadFiles(progress);
+    std::string why;
+    const bool fetched = hooks.downloadFiles && hooks.downloadFiles(progress, why);
     progress.Hide();
     if (!fetched) {
-      if (!IsTerminating()) ShowFatalError("Exception during download. Setup cannot continue.");
+      // Unattended, what failed is told with the window's text.
+      if (!IsTerminating())
+        ShowFatalError("Exception during download. Setup cannot continue.",
+                       why.empty() ? std::string() : "Exception during download of " + why + ". Setup cannot continue.");
       return false;
     }
     outcome.kitCheck.fetched = true;

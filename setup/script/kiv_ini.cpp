@@ -5,6 +5,7 @@
 
 #include "platform/base/text.h"
 #include "platform/winenv/ini_file.h"
+#include "platform/winenv/win_error.h"
 #include "setup/core/decimal.h"
 #include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
@@ -80,7 +81,7 @@ bool SetKivIni(std::string_view line, const KivIniRun& run) {
              "this error. Setup is able to continue.",
              smOkWarn);
   }
-  ++run.outcome.errorCount;
+  CountError(run.outcome, "Can't set kiv.ini: \"" + std::string(rest) + "\": " + platform::winenv::Win32ErrorText(err));
   return false;
 }
 

@@ -249,7 +249,7 @@ void ParseCommandLine(const OptionTargets& run, RunOutcome& outcome, SetupWindow
       // The run goes on without it, but does not end as a success.
       const std::string note = "Command-line option \"" + param + "\" is not known.";
       TellUnattended(note);
-      ++outcome.errorCount;
+      CountError(outcome, note);
       SMessage(windows.SimpleMessage(), note, smOkNote);
     }
   }

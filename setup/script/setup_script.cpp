@@ -446,21 +446,28 @@ void LoadSetupScript(const RunOptions& options, RunPaths& paths, RunKit& kit, co
   int64_t size = -1;
   uint32_t err = platform::winenv::FileExists(paths.scriptFile) ? platform::winenv::GetFileSize64(paths.scriptFile, size)
                                                                 : platform::winenv::kErrorFileNotFound;
+  std::string why;  // what kept a file that is there from being read
   if (err == 0 && size > kMaxScriptBytes) {
-    WriteLog("Script file " + Quoted(paths.scriptFile) + " holds " + std::to_string(size) + " bytes, more than " +
-             std::to_string(kMaxScriptBytes) + "; it is not read.");
+    why = "Script file " + Quoted(paths.scriptFile) + " holds " + std::to_string(size) + " bytes, more than " +
+          std::to_string(kMaxScriptBytes) + "; it is not read.";
+    WriteLog(why);
     err = platform::winenv::kErrorInvalidData;
   } else if (err == 0) {
     err = platform::winenv::ReadWholeFile(paths.scriptFile, bytes);
-    if (err != 0)
-      WriteLog("Script file " + Quoted(paths.scriptFile) + " cannot be read: " + platform::winenv::Win32ErrorText(err));
+    if (err != 0) {
+      why = "Script file " + Quoted(paths.scriptFile) + " cannot be read: " + platform::winenv::Win32ErrorText(err);
+      WriteLog(why);
+    }
   }
   if (err != 0) {
     if (err == platform::winenv::kErrorFileNotFound)
       WriteLog("Script file does not exist. Filename is " + Quoted(paths.scriptFile) + ".");
-    ShowFatalError(options.internet ? "Unable to download setup script. Firewall or antivirus software may be "
-                                     "preventing setup from connecting to the Internet. Setup cannot continue."
-                                   : CannotLocateScriptText(paths.scriptFile));
+    const std::string text = options.internet ? "Unable to download setup script. Firewall or antivirus software may "
+                                                "be preventing setup from connecting to the Internet. Setup cannot "
+                                                "continue."
+                                              : CannotLocateScriptText(paths.scriptFile);
+    // Unattended, the reason goes with the window's text: the file is there, but cannot be used.
+    ShowFatalError(text, why.empty() ? std::string() : text + " " + why);
     return;
   }
   platform::base::TDateTime written = 0;

@@ -487,10 +487,11 @@ std::string DownloadSetupScript(std::unique_ptr<TFTPFiles>& downloads, const Run
   try {
     if (folder.empty()) throw EDownloadError("No download folder");
     files.GetFile("SETUP.LST", folder, 0, false);
-  } catch (const platform::base::Exception&) {
+  } catch (const platform::base::Exception& e) {
     if (!IsTerminating()) {
       ShowFatalError("Unable to download setup.lst: Setup cannot continue. Retry the update later, or contact "
-                     "technical support for more information.");
+                     "technical support for more information.",
+                     "Unable to download setup.lst: " + e.Message() + ". Setup cannot continue.");
     }
     return {};
   }
@@ -498,9 +499,12 @@ std::string DownloadSetupScript(std::unique_ptr<TFTPFiles>& downloads, const Run
 }
 
 bool DownloadDistributionFiles(std::unique_ptr<TFTPFiles>& downloads, const RunOptions& options, RunPaths& paths,
-                               const RunKit& kit, const RunKind& kind, TfrmProgress& progress) {
+                               const RunKit& kit, const RunKind& kind, TfrmProgress& progress, std::string* why) {
   const std::string folder = DownloadFolder(paths);
-  if (folder.empty()) return false;
+  if (folder.empty()) {
+    if (why != nullptr) *why = "the download folder cannot be made";
+    return false;
+  }
   int64_t total = 0;
   for (const InstallFile& f : kit.script.files) {
     if (f.fInstallThis) total += f.Size;
@@ -522,7 +526,10 @@ bool DownloadDistributionFiles(std::unique_ptr<TFTPFiles>& downloads, const RunO
             break;
           } catch (const platform::base::Exception& e) {
             WriteLog(e.Message());
-            if (IsTerminating() || ++failed >= kDownloadAttempts) return false;
+            if (IsTerminating() || ++failed >= kDownloadAttempts) {
+              if (why != nullptr) *why = lower + ": " + e.Message();
+              return false;
+            }
             progress.lblProgFileName->SetCaption(lower + " * " + std::to_string(failed));
             WriteLog("Another tedious round of retrying the good 'ole FTP...");
             WriteLog("Don't think I don't get tired of this, 'cause son, I DO");

@@ -149,8 +149,10 @@ std::string DownloadSetupScript(std::unique_ptr<TFTPFiles>& downloads, const Run
 bool SkipDownload(const RunPaths& paths, const RunKit& kit, size_t index);
 // DownloadDistributionFiles: the copy engine's download step: every entry to install fetched
 // into the download folder, each tried up to 11 times (the client re-made between attempts);
-// false when one failed for good or the run is ending. Each is shown in progress.
+// false when one failed for good or the run is ending. Each is shown in progress. why, when
+// given, receives what made a failed one fail ("<name>: <the last attempt's error>").
 bool DownloadDistributionFiles(std::unique_ptr<TFTPFiles>& downloads, const RunOptions& options, RunPaths& paths,
-                               const RunKit& kit, const RunKind& kind, TfrmProgress& progress);
+                               const RunKit& kit, const RunKind& kind, TfrmProgress& progress,
+                               std::string* why = nullptr);
 
 }  // namespace setup

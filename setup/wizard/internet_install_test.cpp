@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
+#include "platform/ui/automatic_driver.h"
+#include "platform/ui/message_loop.h"
+#include "platform/ui/ui_driver.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
 #include "setup/core/fatal.h"
@@ -177,6 +183,66 @@ TEST_F(EngineDownloadTest, WrongAnswersAreFailedDownloads) {
     EXPECT_EQ(server.Requests().size(), 11u);
     EXPECT_FALSE(winenv::FileExists(std::string("C:\\Orl\\programs\\") + c.name));
     EXPECT_EQ(script_.Problems(), "");
+    platform::ui::Application().ResetTerminated();
+  }
+}
+
+// Unattended, a download that failed for good says on standard error which file failed and
+// why (the status, a body cut short, a refused redirect, a stall), with the window's text;
+// nothing reaches the product folder.
+TEST_F(EngineDownloadTest, UnattendedDownloadFaultsTellWhatFailed) {
+  const struct {
+    const char* name;
+    testkit::LoopbackFault fault;
+    std::string said;  // what the fatal line on standard error says of the fault
+  } cases[] = {
+      {"forms.dat", {.status = 404}, "404"},
+      {"ostwick.dll", {.status = 302}, "The server answered 302 (redirect refused)"},
+      {"readme.txt", {.truncateAt = 250, .noLength = true}, "The server sent 250 of 500 bytes"},
+      {"notes.txt", {.truncateAt = 250}, "250"},
+      {"norlmain.exe", {.stall = std::chrono::milliseconds(2500)}, "slow"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunInForce<RunSources> runInForce;
+    RunState& run = runInForce.run;
+    RunSources& sources = runInForce.held;
+    run.paths.temp = "C:\\TEMP\\";
+    run.paths.orlenne = "C:\\Orl";
+    run.paths.orlenneSet = run.options.noSpaceCheck = run.options.internet = true;
+    run.kind.install = itUpdate;
+    run.kit.script.paths = {"", "\\programs"};
+    run.kit.script.diskCount = 1;
+    InstallFile f;
+    f.CompressedName = f.ExpandedName = c.name;
+    f.fDontCompress = true;
+    f.Disk = 1;
+    f.Path = 1;
+    f.Size = 500;
+    run.kit.script.files.push_back(f);
+    testkit::LoopbackServer server;
+    server.AddFile(std::string("/kit/") + c.name, std::string(500, 'b'));
+    server.SetFault(std::string("/kit/") + c.name, c.fault);
+    Serve(server);
+    std::vector<std::string> said;
+    platform::ui::AutomaticDriver automatic([&said](const std::string& line) { said.push_back(line); });
+    platform::ui::ScopedUiDriver use(automatic);
+    PrepareFileList(run.options, run.paths, run.kit, run.kind, RunWindows());
+    EXPECT_FALSE(BeginFileCopy(run.options, run.paths, run.kit, run.kind, run.outcome, run.pconfig,
+                               RunEngineHooks(sources, run.options, run.paths, run.kit, run.kind), RunWindows()));
+    server.Stop();
+    EXPECT_TRUE(Logged("Fatal Error:"));
+    EXPECT_TRUE(Logged("Exception during download. Setup cannot continue."));
+    const std::string start = std::string("Fatal Error: Exception during download of ") + c.name + ": ";
+    const std::string end = ". Setup cannot continue.";
+    EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                            [&](const std::string& line) {
+                              return line.rfind(start, 0) == 0 && line.find(c.said, start.size()) != std::string::npos &&
+                                     line.ends_with(end);
+                            }),
+              1)
+        << ::testing::PrintToString(said);
+    EXPECT_FALSE(winenv::FileExists(std::string("C:\\Orl\\programs\\") + c.name));
     platform::ui::Application().ResetTerminated();
   }
 }

@@ -73,10 +73,11 @@ void RespawnFromInternet(std::unique_ptr<TFTPFiles>& downloads) {
   try {
     if (folder.empty()) throw EDownloadError("No download folder");
     files.GetFile("setup.exe", folder, 0, true);
-  } catch (const platform::base::Exception&) {
+  } catch (const platform::base::Exception& e) {
     SplashWindow().Hide();
     ShowFatalError("Unable to download setup.exe: Setup cannot continue. Retry the update later, or contact "
-                   "technical support for more information.");
+                   "technical support for more information.",
+                   "Unable to download setup.exe: " + e.Message() + ". Setup cannot continue.");
     return;
   }
   SplashWindow().Hide();

@@ -72,20 +72,46 @@ void RunBackup(const RunOptions& options, const RunPaths& paths, const RunWizard
   const std::string attach = options.backupGetAll || options.backupGetAttachments ? paths.attach : std::string();
   common::ScopedHourglass hourglass;
   // BackupProgress records a failure in the run's backup outcome, the record handed here.
-  outcome.note =
-      Backup(root, paths.data, attach, BackupProgress(options, wizard, outcome, progress), bits,
-             BackupFolderName(backupRoot));
+  outcome.note = Backup(root, paths.data, attach, BackupProgress(options, wizard, outcome, progress), bits,
+                        BackupFolderName(backupRoot), &outcome.leftOut);
 }
 
-// A failed backup ends the run unless failures are allowed.
+// A failed backup ends the run unless failures are allowed. A copy short of any file is removed
+// whole, so a file that failed fails the backup as the important data files do.
 bool BackupStopsRun(const RunOptions& options, const BackupOutcome& outcome) {
   return outcome.failed && !options.backupAllowFailure;
 }
 
+// StopForFailedBackup: the report line and the fatal text; unattended, the file and what
+// failed it follow the text.
 void StopForFailedBackup(const BackupOutcome& outcome) {
   AddCallbackMessageFmt(kReportLog, "Backup significant failure: %s", {outcome.failReason});
-  ShowFatalError("Error: Backup failed" + (outcome.failReason.empty() ? "" : ": " + outcome.failReason) +
-                 ". Setup cannot continue.");
+  const std::string text = "Error: Backup failed" + (outcome.failReason.empty() ? "" : ": " + outcome.failReason) +
+                           ". Setup cannot continue.";
+  ShowFatalError(text, outcome.failDetail.empty() ? std::string() : text + " (" + outcome.failDetail + ")");
+}
+
+// The backup step's answer once the backup ran: the run stops on a failed backup unless failures
+// are allowed; one that went on without a whole backup, and every file left out for its name,
+// is counted.
+RunStepAnswer BackupStepAnswer(const RunOptions& options, RunOutcome& outcome) {
+  const BackupOutcome& backup = outcome.backup;
+  if (BackupStopsRun(options, backup)) {
+    StopForFailedBackup(backup);
+    return RunStepAnswer::stop;
+  }
+  if (backup.incomplete) {
+    const std::string text = "Error: the backup copy failed; setup goes on without a backup" +
+                             (backup.failReason.empty() ? std::string() : " (" + backup.failReason + ")");
+    CountError(outcome, text);
+    WriteLogAndReport(text);
+  }
+  for (const std::string& file : backup.leftOut) {
+    const std::string text = "Error: the backup does not hold " + file;
+    CountError(outcome, text);
+    WriteLogAndReport(text);
+  }
+  return RunStepAnswer::done;
 }
 
 // KivIniFolderUsable: the folder of the settings file named by -kivini= exists, or is one
@@ -158,16 +184,7 @@ bool TfrmMain::RunSteps() {
        [](RunState& run) {
          RunBackup(run.options, run.paths, run.wizard, run.kind.install, run.outcome.backup);
          if (IsTerminating()) return Answer::done;
-         if (!BackupStopsRun(run.options, run.outcome.backup)) {
-           // The update goes on without a whole backup: the run does not end as a success.
-           if (run.outcome.backup.incomplete) {
-             ++run.outcome.errorCount;
-             WriteLogAndReport("Error: the backup copy failed; setup goes on without a backup");
-           }
-           return Answer::done;
-         }
-         StopForFailedBackup(run.outcome.backup);
-         return Answer::stop;
+         return BackupStepAnswer(run.options, run.outcome);
        }},
       {"Setting up the database engine", nullptr,
        [](RunState& run) {
@@ -209,6 +226,8 @@ bool TfrmMain::RunSteps() {
   };
   RunState& run = SetupRun();
   if (!RunStepTable(steps, run)) return false;
+  // The update of a moved tree has run: a finished move's marker goes.
+  EndFinishedMove(run.paths.orlenne);
   ShowDonePage(run.options, run.wizard);
   return true;
 }

@@ -1,6 +1,7 @@
 // File: setup/wizard/setup_report.cpp
 #include "setup/wizard/setup_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "platform/base/datetime.h"
 #include "platform/base/errors.h"
 #include "platform/base/number_text.h"
+#include "platform/base/text.h"
 #include "platform/host/telvo/telvo2.h"
 #include "platform/winenv/command_line.h"
 #include "platform/winenv/files.h"
@@ -39,6 +41,57 @@ namespace {
 
 constexpr const char* kMainAgencyKeyBase = "Software\\Halvern\\Cobwright\\";
 constexpr uint32_t kCobwrightTimeoutMs = 3600000;
+
+// ReadMainAgency: the identity text cobwright wrote under key (the key is deleted); false when
+// the key is missing, or its value "Identity" empty, "Fail" or too long.
+bool ReadMainAgency(const std::string& key, std::string& text) {
+  winenv::RegKey reg;
+  // The key is opened, never made: a missing key means the utility wrote nothing.
+  if (reg.Open(winenv::RegRoot::kCurrentUser, key) != 0) return false;
+  winenv::RegValue value;
+  const bool read = reg.QueryValue("Identity", value) == 0;
+  reg.Close();
+  (void)winenv::RegDeleteKeyTree(winenv::RegRoot::kCurrentUser, key);
+  if (!read || value.text.empty() || value.text == kMainAgencyFail || value.text.size() >= kIdentityBufferSize) {
+    return false;
+  }
+  text = value.text;
+  return true;
+}
+
+// LoadIdentity: the identity text as a tag list; a value the utility left half written is no
+// identity (false, list empty).
+bool LoadIdentity(const std::string& text, TTagGenericList& list) {
+  list.Clear();
+  if (text.empty()) return false;
+  try {
+    list.LoadFromString(text);
+  } catch (const std::exception& e) {
+    WriteLog(std::string("FetchMainAgency: the identity cannot be read: ") + e.what());
+    list.Clear();
+    return false;
+  }
+  return true;
+}
+
+// RemoveAbandonedMainAgencyKeys: the keys of earlier runs under the main-agency key (a run
+// killed before it read its own back), which hold an agency's name and address.
+void RemoveAbandonedMainAgencyKeys(const std::string& own) {
+  const std::string base = std::string(kMainAgencyKeyBase).substr(0, std::string_view(kMainAgencyKeyBase).size() - 1);
+  winenv::RegKey reg;
+  if (reg.Open(winenv::RegRoot::kCurrentUser, base) != 0) return;
+  std::vector<std::string> names;
+  const uint32_t listed = reg.EnumSubKeys(names);
+  reg.Close();
+  if (listed != 0) return;
+  for (const std::string& name : names) {
+    const std::string key = std::string(kMainAgencyKeyBase) + name;
+    const bool stamp = name.size() == 14 && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!stamp || base::SameText(key, own)) continue;
+    if (winenv::RegDeleteKeyTree(winenv::RegRoot::kCurrentUser, key) == 0)
+      WriteLog("Removed the key HKEY_CURRENT_USER\\" + key + " an earlier run left");
+  }
+}
 
 common::TXMLWriterList& Writers() {
   static common::TXMLWriterList writers;
@@ -227,7 +280,9 @@ void BuildAndPostReport(const RunOptions& options, const RunPaths& paths, Report
     WriteLog("GetMainAgency() failed");
   }
   TTagGenericList identity;
-  if (report.mainAgencyKey.empty() || !FetchMainAgency(report.mainAgencyKey, identity)) {
+  const bool found = report.mainAgencyRead ? LoadIdentity(report.mainAgencyIdentity, identity)
+                                           : !report.mainAgencyKey.empty() && FetchMainAgency(report.mainAgencyKey, identity);
+  if (!found) {
     WriteLog("FetchMainAgency() failed");
     identity.Clear();
   }
@@ -397,6 +452,7 @@ void GetMainAgency(const RunOptions& options, const RunPaths& paths) {
   const std::string extra =
       paths.indexFile.empty() ? std::string() : " " + winenv::QuoteArgument("/c" + paths.indexFile);
   report.mainAgencyKey = kMainAgencyKeyBase + Stamp();
+  RemoveAbandonedMainAgencyKeys(report.mainAgencyKey);
   const std::string command = "\"" + program + "\" \"/fma=" + report.mainAgencyKey + "\"" + extra;
   WriteLog("Calling [" + command + "]");
   uint32_t exitCode = 0;
@@ -406,29 +462,17 @@ void GetMainAgency(const RunOptions& options, const RunPaths& paths) {
     WriteLog("Unable to run " + program + ", error " + std::to_string(err));
   }
   WriteLog("Returned " + std::to_string(exitCode));
+  // Read back at once: the identity is held by the run, never left in the registry.
+  report.mainAgencyIdentity.clear();
+  (void)ReadMainAgency(report.mainAgencyKey, report.mainAgencyIdentity);
+  report.mainAgencyRead = true;
 }
 
 bool FetchMainAgency(const std::string& key, TTagGenericList& list) {
-  winenv::RegKey reg;
-  // The key is opened, never made: a missing key means the utility wrote nothing.
-  if (reg.Open(winenv::RegRoot::kCurrentUser, key) != 0) return false;
-  winenv::RegValue value;
-  const bool read = reg.QueryValue("Identity", value) == 0;
-  reg.Close();
-  (void)winenv::RegDeleteKeyTree(winenv::RegRoot::kCurrentUser, key);
-  if (!read || value.text.empty() || value.text == kMainAgencyFail || value.text.size() >= kIdentityBufferSize) {
-    return false;
-  }
-  list.Clear();
+  std::string text;
+  if (!ReadMainAgency(key, text)) return false;
   // A value the utility left half written is no identity; the report goes on without one.
-  try {
-    list.LoadFromString(value.text);
-  } catch (const std::exception& e) {
-    WriteLog(std::string("FetchMainAgency: the identity cannot be read: ") + e.what());
-    list.Clear();
-    return false;
-  }
-  return true;
+  return LoadIdentity(text, list);
 }
 
 void SendSetupReport(const RunOptions& options, const RunPaths& paths) {

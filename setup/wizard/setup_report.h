@@ -34,7 +34,9 @@ inline constexpr size_t kIdentityBufferSize = 16384;
 // messages are taken. Never raises: every failure ends it with "SCM Exception: " + the message.
 void SendSetupReport(const RunOptions& options, const RunPaths& paths);
 // GetMainAgency: runs cobwright.exe "/fma=<key>" once per run, the key kept in the report
-// messages' mainAgencyKey (skipped, with a log line, when the root is empty or the program missing).
+// messages' mainAgencyKey (skipped, with a log line, when the root is empty or the program missing),
+// and reads the identity back at once (mainAgencyIdentity), deleting the key. Keys of the same
+// form that earlier runs left (a run killed while the utility ran) are deleted first.
 void GetMainAgency(const RunOptions& options, const RunPaths& paths);
 // FetchMainAgency: reads the agency identity from HKCU\key into list (true), then deletes
 // the key; false when the key is missing, or its value "Identity" empty, "Fail" or too long.

@@ -308,14 +308,20 @@ TEST_F(SetupReportTest, AbandonedReportFoldersAreRemoved) {
 }
 
 // The main-agency query: cobwright runs once with the quoted key and the index file of -c;
-// the identity it leaves is read and the key deleted; with no root or no program it is skipped;
-// -nocallback runs nothing and sends nothing.
+// the identity it leaves is read back at once and the key deleted, and the keys of that form
+// earlier runs left (holding an agency's name and address) are deleted before it runs; with no
+// root or no program it is skipped; -nocallback runs nothing and sends nothing.
 TEST_F(SetupReportTest, MainAgencyQuery) {
   ASSERT_EQ(kit::MakeStubProgram("C:\\orlenne\\programs\\cobwright.exe", "cobwright.args",
                                  "\"" + testkit::BuiltProgram("winenv") + "\" reg set \"HKCU\\\\${1#/fma=}\" Identity " +
                                      "REG_SZ \"$(printf 'TTagGenericList Main\\r\\n')\" >/dev/null\n"),
             "");
   run_.paths.indexFile = "C:\\orlenne\\programs\\orl files.ndx";
+  for (const char* left : {"20261201093000", "Settings"}) {
+    winenv::RegKey key;
+    ASSERT_EQ(key.Create(winenv::RegRoot::kCurrentUser, std::string("Software\\Halvern\\Cobwright\\") + left), 0u);
+    ASSERT_EQ(key.SetValue("Identity", winenv::RegValue::String("Name=Ashford Agency")), 0u);
+  }
   GetMainAgency(run_.options, run_.paths);
   GetMainAgency(run_.options, run_.paths);
   EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\cobwright.args"),
@@ -323,8 +329,17 @@ TEST_F(SetupReportTest, MainAgencyQuery) {
   EXPECT_TRUE(Logged("Calling [\"C:\\orlenne\\programs\\cobwright.exe\" \"/fma=Software\\Halvern\\Cobwright\\20261214100000\" "
                      "\"/cC:\\orlenne\\programs\\orl files.ndx\"]"));
   EXPECT_TRUE(Logged("Returned 0"));
+  EXPECT_TRUE(runLog_.report.mainAgencyRead);
+  EXPECT_EQ(runLog_.report.mainAgencyIdentity.rfind("TTagGenericList Main", 0), 0u) << "the identity held by the run";
+  winenv::RegKey cobwright;
+  ASSERT_EQ(cobwright.Open(winenv::RegRoot::kCurrentUser, "Software\\Halvern\\Cobwright"), 0u);
+  std::vector<std::string> keys;
+  ASSERT_EQ(cobwright.EnumSubKeys(keys), 0u);
+  EXPECT_EQ(keys, std::vector<std::string>{"Settings"}) << "the run's own key, and the one an earlier run left, are gone";
+  EXPECT_TRUE(Logged("Removed the key HKEY_CURRENT_USER\\Software\\Halvern\\Cobwright\\20261201093000 an earlier run "
+                     "left"));
   common::TTagGenericList list;
-  EXPECT_FALSE(FetchMainAgency(runLog_.report.mainAgencyKey, list)) << "a malformed list text is no identity";
+  EXPECT_FALSE(FetchMainAgency(runLog_.report.mainAgencyKey, list)) << "the key is read once";
   EXPECT_EQ(list.Count(), 0);
 
   RunInForce<> otherInForce;

@@ -363,8 +363,17 @@ void SetupInit(IndexFileState& indexFile, RunSources& sources) {
                      BrandWithArticle + " installation on this system.");
     }
     MoveMarker marker;
-    if (run.kind.install == itUpdate && ReadMoveMarker(run.paths.orlenne, marker) && marker.erasing &&
-        !marker.MovedFrom(run.paths.orlenne)) {
+    const bool marked = run.kind.install == itUpdate && ReadMoveMarker(run.paths.orlenne, marker) &&
+                        !marker.MovedFrom(run.paths.orlenne);
+    if (marked && marker.moved) {
+      // The installation found is the new tree of a move that is done; the run that moved it
+      // stopped before its update had run. This run is that update, not another move.
+      const std::string text = "The move from " + marker.from + " to " + run.paths.orlenne +
+                               " is done; setup goes on with the update of " + run.paths.orlenne + ".";
+      WriteLogAndReport(text);
+      TellUnattended(text);
+      run.options.moveTree = false;
+    } else if (marked && marker.erasing) {
       // The installation found is the new tree of a move whose erase of the old tree stopped
       // once the old main program was gone: this run finishes that move.
       WriteLog("Finishing the move from " + marker.from + " to " + run.paths.orlenne + " that an earlier run began");

@@ -6,18 +6,24 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/dde.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/registry.h"
 #include "platform/winenv/restart.h"
+#include "setup/backup/backup.h"
 #include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
 #include "setup/core/setup_test_fixture.h"
@@ -583,6 +589,167 @@ TEST_F(WizardRunTest, BackupRetriedAfterAFailure) {
   // The failed attempt left no backup: the retry's is the day's only one, under its name.
   EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\data.bak.20261214\\data\\ap"), machine_.ReadFile("C:\\orlenne\\data\\ap"));
   EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\data.bak.20261214A"));
+}
+
+// A backup that failed (a file it could not copy, here one denied) leaves no backup: the copy
+// is removed. Unless failures are allowed, the update stops before it changes the product, with
+// the report line and the fatal text naming the file; with -backup=f or -nofatal it goes on
+// without a backup, counted, and the run does not end as a success.
+struct BackupFailure {
+  const char* name;
+  std::vector<std::string> options;
+  const char* subject;
+  bool updated;      // the run went on and installed the kit
+  std::string text;  // the fatal text, or the counted error's
+};
+
+void PrintTo(const BackupFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class WizardBackupFailureTest : public WizardRunTest, public ::testing::WithParamInterface<BackupFailure> {};
+
+TEST_P(WizardBackupFailureTest, StopsTheUpdateUnlessAllowed) {
+  const BackupFailure& c = GetParam();
+  Build();
+  const std::string oldProgram = machine_.ReadFile("C:\\orlenne\\programs\\norlmain.exe");
+  run_.options.paramStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-nostop"};
+  run_.options.paramStr.insert(run_.options.paramStr.end(), c.options.begin(), c.options.end());
+  machine_.AddFault("copyfail", c.subject, "0:5");
+  TfrmMain main(nullptr, sources_);
+  run_.wizard.mainForm = &main;
+  script_.ExpectForm("Setup", [&](ui::TForm&) { EXPECT_TRUE(ui::RunUntil([] { return IsTerminating(); }, 600000)); });
+  if (!c.updated) ExpectFatal(c.text);
+  ui::Application().Run(main);
+  run_.wizard.mainForm = nullptr;
+  EXPECT_EQ(script_.Problems(), "");
+  EXPECT_TRUE(Logged("Backup: removed the incomplete copy c:\\orlenne\\data.bak.20261214"));
+  EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\data.bak.20261214"));
+  const std::string name = std::string(c.subject).substr(std::string(c.subject).rfind('\\') + 1);
+  const std::string reason = "Failed to back up file \"" + platform::base::LowerCase(name) + "\"";
+  if (c.updated) {
+    EXPECT_EQ(run_.outcome.fatalCount, 0);
+    EXPECT_EQ(run_.outcome.errorCount, 1);
+    EXPECT_EQ(run_.outcome.firstError, c.text);
+    EXPECT_TRUE(Logged(c.text));
+    EXPECT_TRUE(Logged("Done install, G_iErrorCount=1"));
+    for (const auto& [relative, bytes] : expansion_.files)
+      EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\" + relative), bytes) << relative;
+  } else {
+    EXPECT_EQ(run_.outcome.fatalCount, 1);
+    const std::vector<std::string>& report = runLog_.report.second;
+    EXPECT_NE(std::find(report.begin(), report.end(), "Backup significant failure: " + reason), report.end());
+    EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\programs\\norlmain.exe"), oldProgram);
+    EXPECT_FALSE(winenv::PathExists("C:\\orlenne\\programs\\pconfig.ini")) << "the product was changed";
+    EXPECT_EQ(LogPosition("SetupPConfig()"), MemoTexts().size());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WizardBackupFailureTest,
+    ::testing::Values(
+        BackupFailure{"ProgramFile", {}, "C:\\orlenne\\programs\\ostwick.dll", false,
+                      "Error: Backup failed: Failed to back up file \"ostwick.dll\". Setup cannot continue."},
+        BackupFailure{"DataFile", {}, "C:\\orlenne\\data\\ap", false,
+                      "Error: Backup failed: Failed to back up file \"ap\". Setup cannot continue."},
+        BackupFailure{"ProgramFileAllowed", {"-backup=f"}, "C:\\orlenne\\programs\\ostwick.dll", true,
+                      "Error: the backup copy failed; setup goes on without a backup (Failed to back up file "
+                      "\"ostwick.dll\")"},
+        BackupFailure{"DataFileUnderNoFatal", {"-nofatal"}, "C:\\orlenne\\data\\ap", true,
+                      "Error: the backup copy failed; setup goes on without a backup (Failed to back up file \"ap\")"}),
+    [](const ::testing::TestParamInfo<BackupFailure>& info) { return std::string(info.param.name); });
+
+// Files of another system in the product's folders, named as the Windows view cannot open them
+// (a trailing dot or blank, a colon, a backslash, a line end, a device's name), beside the usual
+// files. The update's backup leaves each out, logged and counted, and holds every other file
+// (the update goes on, not as a success); a move is refused before its first write, naming the
+// first of them, with the installation left in place.
+class WizardOddNamesTest : public WizardRunTest {
+protected:
+  // Plant: the odd names, in data and programs; their host paths.
+  std::vector<std::filesystem::path> Plant() {
+    std::vector<std::filesystem::path> planted;
+    const std::filesystem::path root = machine_.HostPath("C:\\orlenne");
+    for (const char* name : {"data/report 2024.", "data/report 2024 ", "data/a:b.dat", "programs/back\\slash.dat",
+                             "programs/new\nline.dat", "programs/con.txt", "data/LPT1.dat", "programs/nul."}) {
+      planted.push_back(root / name);
+      std::ofstream(planted.back()) << "a file of another system";
+    }
+    return planted;
+  }
+  // HostFiles: the files below a host folder, relative, the backups left out.
+  static std::set<std::string> HostFiles(const std::filesystem::path& root) {
+    std::set<std::string> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator();
+         ++it) {
+      const std::string relative = std::filesystem::relative(it->path(), root).string();
+      if (relative.rfind("data.bak.", 0) == 0) {
+        it.disable_recursion_pending();
+        continue;
+      }
+      if (it->is_regular_file()) files.insert(relative);
+    }
+    return files;
+  }
+};
+
+TEST_F(WizardOddNamesTest, TheBackupLeavesThemOutAndCountsThem) {
+  Build();
+  const std::filesystem::path root = machine_.HostPath("C:\\orlenne");
+  // What the backup holds of the usual files: a backup of the tree as it is before the names.
+  ASSERT_EQ(Backup("C:\\orlenne", "C:\\orlenne\\data", "", nullptr, 0, "C:\\reference.bak"), "");
+  const std::set<std::string> usual = HostFiles(machine_.HostPath("C:\\reference.bak"));
+  ASSERT_FALSE(usual.empty());
+  const std::vector<std::filesystem::path> planted = Plant();
+  run_.options.paramStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-nostop"};
+  TfrmMain main(nullptr, sources_);
+  run_.wizard.mainForm = &main;
+  script_.ExpectForm("Setup", [&](ui::TForm&) { EXPECT_TRUE(ui::RunUntil([] { return IsTerminating(); }, 600000)); });
+  ui::Application().Run(main);
+  run_.wizard.mainForm = nullptr;
+  EXPECT_EQ(script_.Problems(), "");
+  EXPECT_EQ(run_.outcome.fatalCount, 0);
+  EXPECT_EQ(run_.outcome.errorCount, static_cast<int>(planted.size()));
+  EXPECT_EQ(run_.outcome.firstError.rfind("Error: the backup does not hold c:\\orlenne\\", 0), 0u) << run_.outcome.firstError;
+  EXPECT_TRUE(Logged("Error: the backup does not hold c:\\orlenne\\programs\\\"new<LF>line.dat\": it holds a line feed "
+                     "(LF)"));
+  EXPECT_TRUE(Logged("Backup: skipped c:\\orlenne\\data\\\"report 2024.\": Windows cannot open it by that name (it ends "
+                     "with a dot)"));
+  std::set<std::string> backedUp = HostFiles(root / "data.bak.20261214");
+  backedUp.erase("programs/bmethod.txt");  // the start-up's record of the access method, made before the backup
+  EXPECT_EQ(backedUp, usual);
+  for (const std::filesystem::path& file : planted) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+  for (const auto& [relative, bytes] : expansion_.files)
+    EXPECT_EQ(machine_.ReadFile("C:\\orlenne\\" + relative), bytes) << relative;
+}
+
+TEST_F(WizardOddNamesTest, AMoveIsRefusedBeforeItsFirstWrite) {
+  Build();
+  const std::vector<std::filesystem::path> planted = Plant();
+  const std::set<std::string> before = HostFiles(machine_.HostPath("C:\\orlenne"));
+  run_.options.paramStr = {"D:\\disk1\\setup.exe", "-source=D:\\", "-testmode", "-movekiv"};
+  TfrmMain main(nullptr, sources_);
+  run_.wizard.mainForm = &main;
+  script_.ExpectForm("Setup", [&](ui::TForm& form) {
+    auto& w = dynamic_cast<TfrmMain&>(form);
+    w.Timer->SetEnabled(false);
+    Act(w, "next");
+    if (w.ActivePageName() == "ReleaseNotes") Act(w, "next");
+    ASSERT_EQ(w.ActivePageName(), "SelectOrlenneDrive");
+    Act(w, "drive:E");
+    Act(w, "next");
+    ASSERT_EQ(w.ActivePageName(), "ReadyToBegin");
+    Act(w, "next");
+  });
+  ExpectFatal("The move to E:\\orlenne cannot be made: Windows cannot open c:\\orlenne\\data\\\"a:b.dat\": it holds "
+              "\":\" (and 7 other names, see install.log). Rename it and run setup with -movekiv again. The "
+              "installation in c:\\orlenne is left in place; nothing was moved.");
+  ui::Application().Run(main);
+  run_.wizard.mainForm = nullptr;
+  EXPECT_EQ(script_.Problems(), "");
+  EXPECT_FALSE(winenv::PathExists("E:\\orlenne"));
+  std::set<std::string> after = HostFiles(machine_.HostPath("C:\\orlenne"));
+  after.erase("programs/bmethod.txt");  // the start-up's record of the access method
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(LogPosition("Replicating tree structure"), MemoTexts().size());
 }
 
 // A registry the person may not change (no administrative rights) ends the workstation set-up

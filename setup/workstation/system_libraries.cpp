@@ -14,6 +14,7 @@
 #include "platform/winenv/paths.h"
 #include "platform/winenv/restart.h"
 #include "platform/winenv/win_error.h"
+#include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
 #include "setup/database/pervasive_setup.h"
 
@@ -113,7 +114,7 @@ void InstallSystemFile(const WorkstationRun& target, std::string_view name, std:
       Box("Error", text);
     }
     WriteLog(text);
-    ++target.outcome.errorCount;
+    CountError(target.outcome, text);
     return;
   }
   const TDateTime ours = LastWrite(source);
@@ -133,14 +134,14 @@ void ReplaceSystemFile(const WorkstationRun& target, std::string_view sourceView
   WriteLog("Setting MustReboot flag installing " + source + " to " + destination + ".");
   if (code != winenv::kErrorSharingViolation) {
     WriteLog("Can't copy " + source + " to " + destination + ", GetLastError()=" + std::to_string(code));
-    ++target.outcome.errorCount;
+    CountError(target.outcome, "Can't copy " + source + " to " + destination + ": " + winenv::Win32ErrorText(code));
     Box("Warning", "Warning: Cannot copy file " + source + " to local directory " + destination +
                        ". Please exit all other programs and run this install again.");
     return;
   }
   const std::string temp = MakeTemporaryCopy(source, destination);
   if (temp.empty()) {
-    ++target.outcome.errorCount;
+    CountError(target.outcome, "Can't copy " + source + " beside " + destination);
     return;
   }
   target.outcome.mustReboot = true;
@@ -162,20 +163,20 @@ void ReplaceSystemFile(const WorkstationRun& target, std::string_view sourceView
     if (!written) {
       Box("Warning", CannotCopyText(source, destination));
       WriteLog("Error reported on WritePrivateProfileString for [rename] " + shortDestination + "=" + shortTemp);
-      ++target.outcome.errorCount;
+      CountError(target.outcome, CannotCopyText(source, destination));
     }
     return;
   }
   if (const uint32_t c = winenv::ScheduleFileOperation(destination, "", true); c != 0) {
     Box("Warning", CannotCopyText(source, destination));
     WriteLog("MoveFileEx(" + destination + ", nil) failed, GetLastError()=" + std::to_string(c));
-    ++target.outcome.errorCount;
+    CountError(target.outcome, CannotCopyText(source, destination));
     return;
   }
   if (const uint32_t c = winenv::ScheduleFileOperation(temp, destination, true); c != 0) {
     Box("Warning", CannotCopyText(source, destination));
     WriteLog("MoveFileEx(" + temp + ", " + destination + ") failed, GetLastError()=" + std::to_string(c));
-    ++target.outcome.errorCount;
+    CountError(target.outcome, CannotCopyText(source, destination));
   }
 }
 
@@ -215,7 +216,7 @@ void RegisterLibrary(const WorkstationRun& target, std::string_view nameView) {
   } else {
     WriteLog("DllRegisterServer() returned error code " + std::to_string(result));
   }
-  ++target.outcome.errorCount;
+  CountError(target.outcome, "Unable to register file " + name + " with Windows");
   if (build != kWin95FirstBuild) {
     Box("Warning", "Warning: Unable to register file " + name + " with Windows. Please contact technical support.");
   }

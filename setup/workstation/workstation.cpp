@@ -18,6 +18,7 @@
 #include "platform/winenv/machine_facts.h"
 #include "platform/winenv/registry.h"
 #include "setup/core/brand.h"
+#include "setup/core/fatal.h"
 #include "setup/core/install_log.h"
 #include "setup/database/pervasive_setup.h"
 #include "setup/script/kiv_ini.h"
@@ -107,7 +108,7 @@ void RunStep(RunOutcome& outcome, const char* announcement, const char* what, F&
   if constexpr (std::is_void_v<decltype(step())>) {
     step();
   } else if (!step()) {
-    ++outcome.errorCount;
+    CountError(outcome, std::string("Error: the workstation set-up could not ") + what);
     WriteLogAndReport(std::string("Error: the workstation set-up could not ") + what);
   }
 }
