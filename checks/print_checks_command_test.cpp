@@ -228,10 +228,12 @@ TEST_F(PrintChecksCommandTest, TwoOperatorsPrintOverlappingRanges) {
     host::SetContext(host::kChainOpr, "JD");
     testkit::TerminalSession jd("corvane-host", {"print-checks", "1", "3005"});
     jd.Type("type edtEndChk 3015\ntype edtStartDate 12/01/2026\nclick chkReprintChk\nclick RzButton1\n");
-    const bool jdAsked = jd.WaitFor("Checks Print ok?");
+    const bool jdTold = jd.WaitFor("3005\u20133010 are being printed at another workstation");
+    jd.Type("click btnOK\n");
+    const bool jdAsked = jdTold && jd.WaitFor("Checks Print ok?");
     host::SetContext(host::kChainOpr, "ADM");
+    ASSERT_TRUE(jdTold) << jd.Out();
     ASSERT_TRUE(jdAsked) << jd.Out();
-    EXPECT_NE(jd.Out().find("3005\u20133010 are being printed at another workstation"), std::string::npos) << jd.Out();
     EXPECT_EQ(flags(), "YYYYYYYYYYYYYYY");
     testkit::ProgramRun jdRun, admRun;
     if (c.end == End::kAdmNoThenJdYes) {

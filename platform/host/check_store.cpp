@@ -464,6 +464,9 @@ CheckCallbacks LoadedChecksCallbacks() {
 
 namespace {
 
+// kRangeDash: the en dash between a range's ends (Windows-1252, as all the system's text).
+constexpr char kRangeDash[] = "\x96";
+
 // NumberRanges: check numbers as runs of consecutive values, in value order
 // ("3005–3010, 3012").
 std::string NumberRanges(const std::vector<std::string>& numbers) {
@@ -477,7 +480,7 @@ std::string NumberRanges(const std::vector<std::string>& numbers) {
   for (size_t i = 0; i < values.size();) {
     size_t j = i;
     while (j + 1 < values.size() && values[j + 1].first == values[j].first + 1) ++j;
-    out += (out.empty() ? "" : ", ") + values[i].second + (j > i ? "\u2013" + values[j].second : std::string());
+    out += (out.empty() ? "" : ", ") + values[i].second + (j > i ? kRangeDash + values[j].second : std::string());
     i = j + 1;
   }
   return out;

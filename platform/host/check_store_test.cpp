@@ -593,7 +593,7 @@ TEST(CheckRunLines, ARunThatDidNotSettleIsSettledByTheNextStart) {
   }
   EXPECT_EQ(SettleUnfinishedCheckRuns(),
             "A check run that did not finish left checks marked printed; they have their flags back: checks "
-            "1001\u20131002 of bank 1, 2.");
+            "1001\x96" "1002 of bank 1, 2.");
   EXPECT_EQ(RegisterBytes(), bytes);
   EXPECT_EQ(SettleUnfinishedCheckRuns(), "");
 }
@@ -614,14 +614,14 @@ TEST(CheckRunLines, AGiveBackThatCannotBeWrittenSaysTheChecksStayMarked) {
   EXPECT_EQ(RegisterBytes(), Line("  1", "1001", "One", "Y") + Line("  1", "1002", "Two", "Y"));
   const std::vector<std::string> errors = ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("; these checks stay marked printed: checks 1001\u20131002 of bank 1, 2. The next "
+  EXPECT_NE(errors[0].find("; these checks stay marked printed: checks 1001\x96" "1002 of bank 1, 2. The next "
                            "check run gives them their flags back."),
             std::string::npos)
       << errors[0];
   for (const std::string& e : errors) EXPECT_EQ(e.find("keeps its flags"), std::string::npos) << e;
   EXPECT_EQ(SettleUnfinishedCheckRuns(),
             "A check run that did not finish left checks marked printed; they have their flags back: checks "
-            "1001\u20131002 of bank 1, 2.");
+            "1001\x96" "1002 of bank 1, 2.");
   EXPECT_EQ(RegisterBytes(), bytes);
 }
 
@@ -745,14 +745,14 @@ TEST(CheckRunsAtTwoWorkstations, ACheckBelongsToOneRunAtATime) {
       }
       const std::vector<std::string> errors = ReadErrorLog();
       EXPECT_NE(std::find(errors.begin(), errors.end(),
-                          "76: fPrintCheckRange: 3005\u20133010 are being printed at another workstation; this run "
+                          "76: fPrintCheckRange: 3005\x96" "3010 are being printed at another workstation; this run "
                           "leaves them out"),
                 errors.end());
     }
     EXPECT_EQ(PrintedFlags(3001, 3015), c.flags);
     if (c.steps == Steps::kBYesThenAKilled) {
       EXPECT_EQ(settled, "A check run that did not finish left checks marked printed; they have their flags back: "
-                         "checks 3001\u20133010 of bank 1, 10.");
+                         "checks 3001\x96" "3010 of bank 1, 10.");
     }
     EXPECT_EQ(SettleUnfinishedCheckRuns(), "");
   }
@@ -804,8 +804,8 @@ TEST(CheckRegisterJournal, AChangeKilledMidwayIsPutBackByTheNextStart) {
     EXPECT_EQ(RegisterBytes(), c.givingBack ? marked : bytes);
     EXPECT_FALSE(platform::winenv::FileExists(RegisterJournalPath()));
     const std::string settled = SettleUnfinishedCheckRuns();
-    EXPECT_NE(settled.find(c.givingBack ? "they have their flags back: checks 5001\u20135300 of bank 1, 300."
-                                        : "these have their flags from before it already: checks 5001\u20135300 of "
+    EXPECT_NE(settled.find(c.givingBack ? "they have their flags back: checks 5001\x96" "5300 of bank 1, 300."
+                                        : "these have their flags from before it already: checks 5001\x96" "5300 of "
                                           "bank 1, 300."),
               std::string::npos)
         << settled;
@@ -843,15 +843,15 @@ TEST(CheckRunLines, SettlingSaysWhatItDidBriefly) {
   } cases[] = {
       {"killed at its box", marked, "",
        "A check run that did not finish left checks marked printed; they have their flags back: checks "
-       "20001\u201321000 of bank 1, 1,000.",
+       "20001\x96" "21000 of bank 1, 1,000.",
        unmarked},
       {"killed after giving back", unmarked, "",
        "A check run that did not finish had left no check marked printed; these have their flags from before it "
-       "already: checks 20001\u201321000 of bank 1, 1,000.",
+       "already: checks 20001\x96" "21000 of bank 1, 1,000.",
        unmarked},
       {"changed since", changed, "",
        "A check run that did not finish left checks marked printed; they have their flags back: checks "
-       "20003\u201321000 of bank 1, 998; changed in the register since, these are left marked printed as it holds "
+       "20003\x96" "21000 of bank 1, 998; changed in the register since, these are left marked printed as it holds "
        "them: check 20001 of bank 1; changed in the register since, these keep what it holds now: check 20002 of "
        "bank 1.",
        changedHead + unmarked.substr(changedHead.size())},
