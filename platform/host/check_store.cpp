@@ -81,15 +81,19 @@ Fields ToFields(const StoredCheck& c) {
           c.city,      c.state,    c.zip,      c.vendorInvoice, JoinLines(c.detailLines)};
 }
 
+// TrimmedView: text without the blanks and control characters around it (as Trim).
+std::string_view TrimmedView(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
+  return text;
+}
+
 // BankCode: a bank's code however it is written ("1", "001", "  1" are "  1").
 std::string BankCode(std::string_view bank) {
   return platform::base::StoredCode(bank, platform::base::kProfileCodeWidth);
 }
 
-// CheckKey: a check's bank and number by value ("1" and "001", "7002" and "07002" alike).
-std::string CheckKey(std::string_view bank, std::string_view number) {
-  return BankCode(bank) + "\t" + std::to_string(platform::base::StrToIntDef(Trim(number), -1));
-}
+
 
 // LineCheck: a register line's content read as far as a check's bank and number, without
 // the rest of its fields: the first two fields (raw: as stored, escapes and all) and how many
@@ -109,6 +113,50 @@ LineHead HeadOf(std::string_view content) {
   head.number = content.substr(tab + 1, next == std::string_view::npos ? std::string_view::npos : next - tab - 1);
   head.hasNumber = true;
   return head;
+}
+
+// Significant: a code as StoredCode compares it, without its padding: trimmed (blanks and
+// control characters), a code of digits without its leading zeros; nullopt for a stored field
+// holding an escape (read through BankCode instead).
+std::optional<std::string_view> Significant(std::string_view code) {
+  if (code.find('\\') != std::string_view::npos) return std::nullopt;
+  code = TrimmedView(code);
+  if (!code.empty() && std::all_of(code.begin(), code.end(), [](char c) { return platform::base::IsAsciiDigit(c); })) {
+    const size_t first = code.find_first_not_of('0');
+    code = first == std::string_view::npos ? code.substr(code.size() - 1) : code.substr(first);
+  }
+  return code;
+}
+
+// SplitLine: a line's fields, SplitFields's, a field without an escape taken whole.
+Fields SplitLine(std::string_view content) {
+  Fields fields;
+  fields.reserve(kStoredFields);
+  for (size_t start = 0;;) {
+    const size_t tab = content.find('\t', start);
+    const std::string_view field = content.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+    fields.push_back(field.find('\\') == std::string_view::npos ? std::string(field) : UnescapeField(field));
+    if (tab == std::string_view::npos) break;
+    start = tab + 1;
+  }
+  return fields;
+}
+
+// NumberOf: a stored check number's value (-1 for none): plain digits read at once, any
+// other form as StrToIntDef reads it.
+int64_t NumberOf(std::string_view raw) {
+  if (!raw.empty() && raw.size() <= 18 &&
+      std::all_of(raw.begin(), raw.end(), [](char c) { return platform::base::IsAsciiDigit(c); })) {
+    int64_t n = 0;
+    for (char c : raw) n = n * 10 + (c - '0');
+    return n;
+  }
+  return platform::base::StrToIntDef(raw.find('\\') == std::string_view::npos ? std::string(raw) : UnescapeField(raw), -1);
+}
+
+// CheckKey: a check's bank and number by value ("1" and "001", "7002" and "07002" alike).
+std::string CheckKey(std::string_view bank, std::string_view number) {
+  return BankCode(bank) + "\t" + std::to_string(NumberOf(TrimmedView(number)));
 }
 
 // RawField: a stored field as text (its escapes undone only when it holds one).
@@ -142,7 +190,7 @@ std::optional<char> OneByte(std::string_view flag) {
 // LineCheck: the check a line's content holds; nullopt for a blank line or one of too few fields.
 std::optional<StoredCheck> LineCheck(std::string_view content) {
   if (content.empty()) return std::nullopt;
-  Fields fields = SplitFields(content);
+  Fields fields = SplitLine(content);
   if (fields.size() < kCheckFields) return std::nullopt;
   return FromFields(std::move(fields));
 }
@@ -197,7 +245,30 @@ void Put(char (&field)[N], std::string_view text) {
 }
 
 // InDateRange: a "mm/dd/yyyy" date between first and last (each may be empty).
+// PlainDate: a date of the register's own form ("mm/dd/yyyy", a day that exists) as
+// yyyymmdd; nullopt for any other text (read by TryStrToDate instead).
+std::optional<int64_t> PlainDate(std::string_view t) {
+  if (t.size() != 10 || t[2] != '/' || t[5] != '/') return std::nullopt;
+  int64_t m = 0, d = 0, y = 0;
+  for (size_t i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+    if (!platform::base::IsAsciiDigit(t[i])) return std::nullopt;
+    int64_t& part = i < 2 ? m : i < 5 ? d : y;
+    part = part * 10 + (t[i] - '0');
+  }
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return std::nullopt;
+  return y * 10000 + m * 100 + d;
+}
+
 bool InDateRange(std::string_view date, std::string_view first, std::string_view last) {
+  if (Trim(first).empty() && Trim(last).empty()) return true;
+  // The register's own form compares without the calendar of the machine.
+  const std::optional<int64_t> plain = PlainDate(Trim(date));
+  const std::optional<int64_t> from = PlainDate(Trim(first)), to = PlainDate(Trim(last));
+  if (plain && (from || Trim(first).empty()) && (to || Trim(last).empty())) {
+    return !(from && *plain < *from) && !(to && *plain > *to);
+  }
   platform::base::TDateTime d = 0, limit = 0;
   if (!platform::base::TryStrToDate(Trim(date), d)) return Trim(first).empty() && Trim(last).empty();
   if (!Trim(first).empty() && platform::base::TryStrToDate(Trim(first), limit) && d < limit) return false;
@@ -533,35 +604,41 @@ void BeingPrintedElsewhere(const std::vector<NamedCheck>& checks) {
 // lines are read whole.
 struct RangeLine {
   int64_t offset = 0;
-  std::string_view content;
+  int64_t number = 0;  // the value of its number
+  std::string content;
   std::optional<StoredCheck> check;  // nullopt: a line of too few fields
   size_t fields = 0;
 };
 
-std::vector<RangeLine> LinesOfRange(std::string_view bytes, const CheckRangeRequest& request) {
+uint32_t LinesOfRange(const CheckRangeRequest& request, std::vector<RangeLine>& lines) {
+  lines.clear();
   const std::string bank = BankCode(request.bank);
+  const std::string significant(Significant(bank).value_or(std::string_view()));
   const int64_t first = platform::base::StrToIntDef(Trim(request.firstCheck), 0);
   const int64_t last = platform::base::StrToIntDef(Trim(request.lastCheck), INT64_MAX);
-  std::vector<RangeLine> lines;
-  ForEachRegisterLine(bytes, [&](int64_t offset, std::string_view content) {
+  // The lines of the range are found by their first two fields; only they are read whole.
+  const uint32_t err = ScanRegister([&](int64_t offset, std::string_view content) {
     const LineHead head = HeadOf(content);
     if (!head.hasNumber) return;
-    const int64_t n = head.number.find('\\') == std::string_view::npos
-                          ? platform::base::StrToIntDef(head.number, -1)
-                          : platform::base::StrToIntDef(UnescapeField(head.number), -1);
-    if (n < first || n > last || BankCode(RawField(head.bank)) != bank) return;
-    Fields fields = SplitFields(content);
-    RangeLine line{offset, content, std::nullopt, fields.size()};
-    if (fields.size() >= kCheckFields) line.check = FromFields(std::move(fields));
-    lines.push_back(std::move(line));
+    const int64_t n = NumberOf(head.number);
+    if (n < first || n > last) return;
+    const std::optional<std::string_view> code = Significant(head.bank);
+    if (code ? *code != significant : BankCode(RawField(head.bank)) != bank) return;
+    lines.push_back({offset, n, std::string(content), std::nullopt, 0});
   });
-  return lines;
+  if (err != 0) return err;
+  for (RangeLine& line : lines) {
+    Fields fields = SplitLine(line.content);
+    line.fields = fields.size();
+    if (fields.size() >= kCheckFields) line.check = FromFields(std::move(fields));
+  }
+  return 0;
 }
 
 // Wanted: a check of the range the request selects by its date, operator and reprint, the
 // check's printed flag being printed.
 bool Wanted(const StoredCheck& c, const CheckRangeRequest& request, std::string_view printed) {
-  const std::string oper = Trim(request.enteredBy);
+  const std::string_view oper = TrimmedView(request.enteredBy);
   const std::string& date =
       request.dateMethod == DateMethod::kEntryDate && !Trim(c.entryDate).empty() ? c.entryDate : c.date;
   if (!InDateRange(date, request.firstDate, request.lastDate)) return false;
@@ -569,10 +646,9 @@ bool Wanted(const StoredCheck& c, const CheckRangeRequest& request, std::string_
   return request.reprint || printed != "Y";
 }
 
-void SortByNumber(std::vector<const RangeLine*>& lines) {
-  std::stable_sort(lines.begin(), lines.end(), [](const RangeLine* a, const RangeLine* b) {
-    return platform::base::StrToIntDef(a->check->number, 0) < platform::base::StrToIntDef(b->check->number, 0);
-  });
+template <typename Line>
+void SortByNumber(std::vector<Line*>& lines) {
+  std::stable_sort(lines.begin(), lines.end(), [](const Line* a, const Line* b) { return a->number < b->number; });
 }
 
 // WhyLeftOut: why a selected check cannot be printed from its line; empty when it can.
@@ -587,10 +663,11 @@ std::string WhyLeftOut(const StoredCheck& c, size_t linesOfItsNumber) {
   return {};
 }
 
-// RunCheck: a check of the run: its register line as read, where it starts and where its
+// RunCheck: a check of the run: the check read, where its register line starts and where its
 // flags stand, the line as marked, and the flags it is given back.
 struct RunCheck {
-  StoredCheck check;
+  const StoredCheck* check = nullptr;  // as read (RunStart::lines holds it)
+  std::string_view read;                // its register line as read (RunStart::lines holds it)
   int64_t offset = 0;
   std::string marked;
   size_t printedAt = 0;
@@ -604,7 +681,8 @@ struct RunCheck {
 // the flags the library gives back during it are gathered and saved at its end, in one change.
 struct ActiveRun {
   std::vector<RunCheck>& checks;
-  std::unordered_map<std::string, size_t> byKey;
+  std::string bank;  // the run's bank (BankCode)
+  std::unordered_map<int64_t, size_t> byNumber;
 };
 ActiveRun* activeRun = nullptr;
 
@@ -731,6 +809,7 @@ struct RunStart {
   std::string settled;  // SettleEndedRuns's line
   std::vector<std::string> leftOut;
   std::vector<NamedCheck> held;  // being printed by another run
+  std::vector<RangeLine> lines;  // the lines of the range as read
   std::vector<RunCheck> run;
 };
 
@@ -743,24 +822,30 @@ RunStart StartRun(const CheckRangeRequest& request, CheckRunRecord& record) {
   if ((s.error = lock.Error()) != 0) return s;
   std::vector<FoundRun> runs = FindCheckRuns();
   s.settled = SettleEndedRuns(runs);
-  std::unordered_map<std::string, std::string> held;  // check key -> its printed flag before that run
+  // The checks of live runs are theirs; so are those of an ended run that could not be
+  // settled (its record is still held here), until a start settles it.
+  // The range is of one bank: its checks are told apart by the value of their numbers.
+  const std::string bank = BankCode(request.bank);
+  std::unordered_map<int64_t, std::string> held;  // number -> its printed flag before that run
   for (const FoundRun& run : runs) {
-    if (!run.live) continue;
-    for (const CheckRunEntry& e : run.entries) held.emplace(CheckKey(e.bank, e.number), e.printedBefore);
+    if (!run.live && !run.file.IsOpen()) continue;
+    for (const CheckRunEntry& e : run.entries) {
+      if (BankCode(e.bank) == bank) held.emplace(NumberOf(e.number), e.printedBefore);
+    }
   }
-  std::string bytes;
-  if ((s.error = ReadRegister(bytes)) != 0) {
+  if ((s.error = LinesOfRange(request, s.lines)) != 0) {
     s.what = "read";
     return s;
   }
-  const std::vector<RangeLine> lines = LinesOfRange(bytes, request);
-  std::unordered_map<std::string, size_t> linesOfNumber;
+  std::vector<RangeLine>& lines = s.lines;
+  std::unordered_map<int64_t, size_t> linesOfNumber;
+  linesOfNumber.reserve(lines.size());
   for (const RangeLine& l : lines) {
-    if (l.check) ++linesOfNumber[CheckKey(l.check->bank, l.check->number)];
+    if (l.check) ++linesOfNumber[l.number];
   }
-  std::vector<const RangeLine*> chosen;
+  std::vector<RangeLine*> chosen;
   std::vector<std::string> shortLines;
-  for (const RangeLine& l : lines) {
+  for (RangeLine& l : lines) {
     if (!l.check) {
       if (!Trim(l.content).empty()) {
         const LineHead head = HeadOf(l.content);
@@ -770,26 +855,26 @@ RunStart StartRun(const CheckRangeRequest& request, CheckRunRecord& record) {
       continue;
     }
     const StoredCheck& c = *l.check;
-    if (auto it = held.find(CheckKey(c.bank, c.number)); it != held.end()) {
+    if (auto it = held.find(l.number); it != held.end()) {
       if (Wanted(c, request, it->second)) s.held.push_back({c.bank, c.number});
       continue;
     }
     if (Wanted(c, request, c.printed)) chosen.push_back(&l);
   }
   SortByNumber(chosen);
-  for (const RangeLine* l : chosen) {
+  s.run.reserve(chosen.size());
+  for (RangeLine* l : chosen) {
     const StoredCheck& c = *l->check;
-    std::string why = WhyLeftOut(c, linesOfNumber[CheckKey(c.bank, c.number)]);
+    std::string why = WhyLeftOut(c, linesOfNumber[l->number]);
     const auto at = FlagPositions(l->content);
     if (why.empty() && !at) why = "its printed and issued flags are not a character each";
     if (!why.empty()) {
       s.leftOut.push_back(CheckName(c.bank, c.number) + ": " + why);
       continue;
     }
-    RunCheck r{c, l->offset, std::string(l->content), at->first, at->second};
+    RunCheck& r = s.run.emplace_back(RunCheck{&c, l->content, l->offset, l->content, at->first, at->second});
     r.marked[r.printedAt] = 'Y';
     r.marked[r.issuedAt] = 'Y';
-    s.run.push_back(std::move(r));
   }
   s.leftOut.insert(s.leftOut.end(), shortLines.begin(), shortLines.end());
   if (s.run.empty()) return s;
@@ -801,8 +886,8 @@ RunStart StartRun(const CheckRangeRequest& request, CheckRunRecord& record) {
   entries.reserve(s.run.size());
   for (const RunCheck& c : s.run) {
     std::string line = c.marked;
-    entries.push_back({c.check.bank, c.check.number, std::string(1, bytes[static_cast<size_t>(c.offset) + c.printedAt]),
-                       std::string(1, bytes[static_cast<size_t>(c.offset) + c.issuedAt]), c.offset, std::move(line)});
+    entries.push_back({c.check->bank, c.check->number, std::string(1, c.read[c.printedAt]),
+                       std::string(1, c.read[c.issuedAt]), c.offset, std::move(line)});
   }
   if ((s.error = record.Begin(entries)) != 0) {
     s.subject = "The record of this check run in " + StatePath("checkruns");
@@ -815,8 +900,8 @@ RunStart StartRun(const CheckRangeRequest& request, CheckRunRecord& record) {
   marks.reserve(s.run.size());
   for (const RunCheck& c : s.run) {
     std::string read = c.marked;
-    read[c.printedAt] = bytes[static_cast<size_t>(c.offset) + c.printedAt];
-    read[c.issuedAt] = bytes[static_cast<size_t>(c.offset) + c.issuedAt];
+    read[c.printedAt] = c.read[c.printedAt];
+    read[c.issuedAt] = c.read[c.issuedAt];
     marks.push_back({c.offset, std::move(read), {{c.printedAt, 'Y'}, {c.issuedAt, 'Y'}}});
   }
   if ((s.error = EditRegisterLines(marks)) != 0) {
@@ -826,7 +911,7 @@ RunStart StartRun(const CheckRangeRequest& request, CheckRunRecord& record) {
   }
   for (size_t i = marks.size(); i-- > 0;) {
     if (marks[i].done) continue;
-    s.leftOut.push_back(CheckName(s.run[i].check.bank, s.run[i].check.number) +
+    s.leftOut.push_back(CheckName(s.run[i].check->bank, s.run[i].check->number) +
                         ": its register line changed while the run started");
     s.run.erase(s.run.begin() + static_cast<std::ptrdiff_t>(i));
   }
@@ -844,13 +929,11 @@ void GiveBack(std::vector<RunCheck>& run, CheckRunRecord& record) {
   for (const RunCheck& c : run) {
     if (!c.givenBack) continue;
     if (!c.printedBack || !c.issuedBack) {
-      odd.push_back({c.check.bank, c.check.number});
+      odd.push_back({c.check->bank, c.check->number});
       continue;
     }
     edits.push_back({c.offset, c.marked, {{c.printedAt, *c.printedBack}, {c.issuedAt, *c.issuedBack}}});
-    entries.push_back({c.check.bank, c.check.number, std::string(1, *c.printedBack), std::string(1, *c.issuedBack),
-                       c.offset, c.marked});
-    back.push_back({c.check.bank, c.check.number});
+    back.push_back({c.check->bank, c.check->number});
   }
   uint32_t err = 0;
   bool kept = false;
@@ -858,6 +941,13 @@ void GiveBack(std::vector<RunCheck>& run, CheckRunRecord& record) {
     RegisterLock lock;
     if ((err = lock.Error()) == 0) err = EditRegisterLines(edits);
     // What is kept names only the checks given back: the others stand as printed.
+    if (err != 0) {
+      for (const RunCheck& c : run) {
+        if (!c.givenBack || !c.printedBack || !c.issuedBack) continue;
+        entries.push_back({c.check->bank, c.check->number, std::string(1, *c.printedBack),
+                           std::string(1, *c.issuedBack), c.offset, c.marked});
+      }
+    }
     kept = err != 0 && record.Narrow(entries) == 0;
     if (kept) {
       record.Keep();
@@ -883,24 +973,23 @@ void GiveBack(std::vector<RunCheck>& run, CheckRunRecord& record) {
 }  // namespace
 
 std::vector<StoredCheck> SelectChecks(const CheckRangeRequest& request) {
-  std::string bytes;
-  if (ReadRegister(bytes) != 0) return {};
-  const std::vector<RangeLine> lines = LinesOfRange(bytes, request);
-  std::vector<const RangeLine*> chosen;
-  for (const RangeLine& l : lines) {
+  std::vector<RangeLine> lines;
+  if (LinesOfRange(request, lines) != 0) return {};
+  std::vector<RangeLine*> chosen;
+  for (RangeLine& l : lines) {
     if (l.check && Wanted(*l.check, request, l.check->printed)) chosen.push_back(&l);
   }
   SortByNumber(chosen);
   std::vector<StoredCheck> selected;
-  for (const RangeLine* l : chosen) selected.push_back(*l->check);
+  for (RangeLine* l : chosen) selected.push_back(std::move(*l->check));
   return selected;
 }
 
 bool GiveCheckFlagsBack(std::string_view bank, std::string_view number, std::string_view printed,
                         std::string_view issued, uint32_t* error) {
   if (activeRun != nullptr) {
-    auto it = activeRun->byKey.find(CheckKey(bank, number));
-    if (it != activeRun->byKey.end()) {
+    auto it = activeRun->byNumber.find(NumberOf(TrimmedView(number)));
+    if (it != activeRun->byNumber.end() && BankCode(bank) == activeRun->bank) {
       RunCheck& c = activeRun->checks[it->second];
       c.givenBack = true;
       c.printedBack = OneByte(printed);
@@ -947,22 +1036,22 @@ int RunCheckRange(const CheckRangeRequest& request, const CheckCallbacks& callba
     return 0;
   }
 
-  ActiveRun active{run, {}};
-  active.byKey.reserve(run.size());
-  for (size_t i = 0; i < run.size(); ++i) active.byKey[CheckKey(run[i].check.bank, run[i].check.number)] = i;
+  ActiveRun active{run, BankCode(request.bank), {}};
+  active.byNumber.reserve(run.size());
+  for (size_t i = 0; i < run.size(); ++i) active.byNumber[NumberOf(run[i].check->number)] = i;
   activeRun = &active;
   platform::base::Cleanup runEnd([] { activeRun = nullptr; });
   size_t added = 0;
   while (added < run.size()) {
-    const TCheckPrintRecord checkRecord = CheckRecord(run[added].check, request.printNumber);
+    const TCheckPrintRecord checkRecord = CheckRecord(*run[added].check, request.printNumber);
     ++added;
     if (callbacks.fAddCheckToTable == nullptr || callbacks.fAddCheckToTable(&checkRecord) != 0) break;
   }
   // Checks a Cancel kept from being handed over get their flags back with the others.
   for (size_t i = added; i < run.size(); ++i) {
     run[i].givenBack = true;
-    run[i].printedBack = run[i].check.printed.size() == 1 ? std::optional<char>(run[i].check.printed[0]) : std::nullopt;
-    run[i].issuedBack = run[i].check.issued.size() == 1 ? std::optional<char>(run[i].check.issued[0]) : std::nullopt;
+    run[i].printedBack = run[i].check->printed.size() == 1 ? std::optional<char>(run[i].check->printed[0]) : std::nullopt;
+    run[i].issuedBack = run[i].check->issued.size() == 1 ? std::optional<char>(run[i].check->issued[0]) : std::nullopt;
   }
   if (callbacks.fPrintTheChecks != nullptr) {
     const int32_t result = callbacks.fPrintTheChecks(request.reportDigit, request.askFlag);

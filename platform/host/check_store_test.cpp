@@ -375,7 +375,8 @@ TEST(CheckRegisterLines, ARunChangesOnlyTheFlagsOfItsChecks) {
 }
 
 // A register that cannot be written (or read) stops the run before any check is handed over,
-// and leaves the file as it was: denied, in use, failing after a few bytes.
+// and leaves the file as it was: denied, in use, failing after a few bytes (the bytes written
+// put back from the journal, which then goes).
 TEST(CheckRegisterLines, ARegisterThatCannotBeWrittenIsLeftAsItWas) {
   ScopedHostRoot root(TestRootName());
   PutCheck(Check("  1", "1001", "12/01/2026", "Office Supply Co", 125.5, "N"));
@@ -398,7 +399,8 @@ TEST(CheckRegisterLines, ARegisterThatCannotBeWrittenIsLeftAsItWas) {
     testing::SharedMachine().ClearFaults();
     EXPECT_TRUE(Library::added.empty());
     EXPECT_TRUE(Library::prints.empty());
-    EXPECT_EQ(RegisterBytes(), before);
+    EXPECT_EQ(RegisterBytes(), before);  // a write that failed midway was put back at once
+    EXPECT_FALSE(platform::winenv::FileExists(RegisterJournalPath()));
     ASSERT_FALSE(ReadErrorLog().empty());
     EXPECT_NE(ReadErrorLog()[0].find("76: fPrintCheckRange: The check register " + path + " cannot be "),
               std::string::npos)
