@@ -217,34 +217,6 @@ uint32_t ReadRegister(std::string& bytes) {
   return err == 2 ? 0 : err;
 }
 
-uint32_t ScanRegister(const std::function<void(int64_t offset, std::string_view content)>& visit) {
-  constexpr size_t kPiece = 1 << 20;
-  winenv::WinFile file;
-  if (const uint32_t err = file.Open(RegisterPath(), winenv::kGenericRead,
-                                     winenv::kShareRead | winenv::kShareWrite | winenv::kShareDelete,
-                                     winenv::Disposition::kOpenExisting)) {
-    return err == 2 ? 0 : err;
-  }
-  std::string buffer;
-  int64_t bufferStart = 0;  // the register's offset of buffer[0]
-  for (bool end = false; !end;) {
-    const size_t kept = buffer.size();
-    buffer.resize(kept + kPiece);
-    size_t done = 0;
-    if (uint32_t err = file.Read(buffer.data() + kept, kPiece, done)) return err;
-    buffer.resize(kept + done);
-    end = done == 0;
-    // Whole lines now; a last line without its line end waits for the next piece (or the end).
-    const size_t whole = end ? buffer.size() : buffer.rfind('\n') + 1;
-    if (!end && whole == 0) continue;  // one line longer than what was read so far
-    ForEachRegisterLine(std::string_view(buffer).substr(0, whole),
-                        [&](int64_t at, std::string_view content) { visit(bufferStart + at, content); });
-    buffer.erase(0, whole);
-    bufferStart += static_cast<int64_t>(whole);
-  }
-  return 0;
-}
-
 uint32_t EditRegisterLines(std::vector<LineEdit>& edits) {
   for (LineEdit& e : edits) e.done = false;
   if (edits.empty()) return 0;

@@ -20,7 +20,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,11 +66,6 @@ void ForEachRegisterLine(std::string_view bytes, Visit&& visit) {
     start = next;
   }
 }
-
-// ScanRegister: each line of the register as it is now (ForEachRegisterLine's), read a piece
-// at a time, so that a long register is never held whole; content is valid during the call
-// only. 0 or the Windows error code (a missing register has no lines).
-uint32_t ScanRegister(const std::function<void(int64_t offset, std::string_view content)>& visit);
 
 // LineEdit: bytes of one register line to change: the line must still start at offset and
 // read as line (its content, followed by a line end or the file's end); at each position

@@ -605,34 +605,40 @@ void BeingPrintedElsewhere(const std::vector<NamedCheck>& checks) {
 struct RangeLine {
   int64_t offset = 0;
   int64_t number = 0;  // the value of its number
-  std::string content;
+  std::string_view content;
   std::optional<StoredCheck> check;  // nullopt: a line of too few fields
   size_t fields = 0;
 };
 
-uint32_t LinesOfRange(const CheckRangeRequest& request, std::vector<RangeLine>& lines) {
-  lines.clear();
+std::vector<RangeLine> LinesOfRange(std::string_view bytes, const CheckRangeRequest& request) {
   const std::string bank = BankCode(request.bank);
   const std::string significant(Significant(bank).value_or(std::string_view()));
   const int64_t first = platform::base::StrToIntDef(Trim(request.firstCheck), 0);
   const int64_t last = platform::base::StrToIntDef(Trim(request.lastCheck), INT64_MAX);
   // The lines of the range are found by their first two fields; only they are read whole.
-  const uint32_t err = ScanRegister([&](int64_t offset, std::string_view content) {
+  struct Found {
+    int64_t offset;
+    int64_t number;
+    std::string_view content;
+  };
+  std::vector<Found> found;
+  ForEachRegisterLine(bytes, [&](int64_t offset, std::string_view content) {
     const LineHead head = HeadOf(content);
     if (!head.hasNumber) return;
     const int64_t n = NumberOf(head.number);
     if (n < first || n > last) return;
     const std::optional<std::string_view> code = Significant(head.bank);
     if (code ? *code != significant : BankCode(RawField(head.bank)) != bank) return;
-    lines.push_back({offset, n, std::string(content), std::nullopt, 0});
+    found.push_back({offset, n, content});
   });
-  if (err != 0) return err;
-  for (RangeLine& line : lines) {
-    Fields fields = SplitLine(line.content);
-    line.fields = fields.size();
+  std::vector<RangeLine> lines;
+  lines.reserve(found.size());
+  for (const Found& f : found) {
+    Fields fields = SplitLine(f.content);
+    RangeLine& line = lines.emplace_back(RangeLine{f.offset, f.number, f.content, std::nullopt, fields.size()});
     if (fields.size() >= kCheckFields) line.check = FromFields(std::move(fields));
   }
-  return 0;
+  return lines;
 }
 
 // Wanted: a check of the range the request selects by its date, operator and reprint, the
@@ -809,17 +815,17 @@ struct RunStart {
   std::string settled;  // SettleEndedRuns's line
   std::vector<std::string> leftOut;
   std::vector<NamedCheck> held;  // being printed by another run
-  std::vector<RangeLine> lines;  // the lines of the range as read
+  std::string bytes;              // the register as read
+  std::vector<RangeLine> lines;  // the lines of the range in it
   std::vector<RunCheck> run;
 };
 
 // StartRun: under the register's lock, runs that ended without settling are settled, the
 // run's checks selected (leaving out those another live run holds), its record written and
 // its checks marked printed and issued in place.
-RunStart StartRun(const CheckRangeRequest& request, CheckRunRecord& record) {
-  RunStart s;
+void StartRun(const CheckRangeRequest& request, CheckRunRecord& record, RunStart& s) {
   RegisterLock lock;
-  if ((s.error = lock.Error()) != 0) return s;
+  if ((s.error = lock.Error()) != 0) return;
   std::vector<FoundRun> runs = FindCheckRuns();
   s.settled = SettleEndedRuns(runs);
   // The checks of live runs are theirs; so are those of an ended run that could not be
@@ -833,10 +839,11 @@ RunStart StartRun(const CheckRangeRequest& request, CheckRunRecord& record) {
       if (BankCode(e.bank) == bank) held.emplace(NumberOf(e.number), e.printedBefore);
     }
   }
-  if ((s.error = LinesOfRange(request, s.lines)) != 0) {
+  if ((s.error = ReadRegister(s.bytes)) != 0) {
     s.what = "read";
-    return s;
+    return;
   }
+  s.lines = LinesOfRange(s.bytes, request);
   std::vector<RangeLine>& lines = s.lines;
   std::unordered_map<int64_t, size_t> linesOfNumber;
   linesOfNumber.reserve(lines.size());
@@ -872,12 +879,12 @@ RunStart StartRun(const CheckRangeRequest& request, CheckRunRecord& record) {
       s.leftOut.push_back(CheckName(c.bank, c.number) + ": " + why);
       continue;
     }
-    RunCheck& r = s.run.emplace_back(RunCheck{&c, l->content, l->offset, l->content, at->first, at->second});
+    RunCheck& r = s.run.emplace_back(RunCheck{&c, l->content, l->offset, std::string(l->content), at->first, at->second});
     r.marked[r.printedAt] = 'Y';
     r.marked[r.issuedAt] = 'Y';
   }
   s.leftOut.insert(s.leftOut.end(), shortLines.begin(), shortLines.end());
-  if (s.run.empty()) return s;
+  if (s.run.empty()) return;
 
   // What the run is about to change is recorded before it marks anything, so that a run that
   // never settles (a crash, a kill) is undone by the next start, and another run leaves its
@@ -892,7 +899,7 @@ RunStart StartRun(const CheckRangeRequest& request, CheckRunRecord& record) {
   if ((s.error = record.Begin(entries)) != 0) {
     s.subject = "The record of this check run in " + StatePath("checkruns");
     s.run.clear();
-    return s;
+    return;
   }
   // The checks of the run are printed and issued from now on, all in one change, before the
   // first is handed over (the library gives a check it cannot print its flags back).
@@ -907,7 +914,7 @@ RunStart StartRun(const CheckRangeRequest& request, CheckRunRecord& record) {
   if ((s.error = EditRegisterLines(marks)) != 0) {
     record.Settle();
     s.run.clear();
-    return s;
+    return;
   }
   for (size_t i = marks.size(); i-- > 0;) {
     if (marks[i].done) continue;
@@ -915,7 +922,6 @@ RunStart StartRun(const CheckRangeRequest& request, CheckRunRecord& record) {
                         ": its register line changed while the run started");
     s.run.erase(s.run.begin() + static_cast<std::ptrdiff_t>(i));
   }
-  return s;
 }
 
 // GiveBack: the flags given back during the run, in one change under the register's lock;
@@ -973,8 +979,9 @@ void GiveBack(std::vector<RunCheck>& run, CheckRunRecord& record) {
 }  // namespace
 
 std::vector<StoredCheck> SelectChecks(const CheckRangeRequest& request) {
-  std::vector<RangeLine> lines;
-  if (LinesOfRange(request, lines) != 0) return {};
+  std::string bytes;
+  if (ReadRegister(bytes) != 0) return {};
+  std::vector<RangeLine> lines = LinesOfRange(bytes, request);
   std::vector<RangeLine*> chosen;
   for (RangeLine& l : lines) {
     if (l.check && Wanted(*l.check, request, l.check->printed)) chosen.push_back(&l);
@@ -1017,7 +1024,8 @@ std::string SettleUnfinishedCheckRuns() {
 int RunCheckRange(const CheckRangeRequest& request, const CheckCallbacks& callbacks) {
   if (callbacks.fUpdateStatus != nullptr) callbacks.fUpdateStatus("Selecting Checks");
   CheckRunRecord record;
-  RunStart start = StartRun(request, record);
+  RunStart start;
+  StartRun(request, record, start);
   // The lock is let go before anything is said.
   if (!start.settled.empty()) ShowHostDialog("message", "Check Register", start.settled, false);
   LeftOut(start.leftOut);
