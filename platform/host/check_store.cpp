@@ -180,9 +180,10 @@ std::optional<std::pair<size_t, size_t>> FlagPositions(std::string_view content)
   return std::make_pair(at, at + 2);
 }
 
-// OneByte: a flag as the one byte it is stored as; nullopt for a flag of another length.
+// OneByte: a flag as the one byte it is stored as (a blank too); nullopt for a flag of
+// another length.
 std::optional<char> OneByte(std::string_view flag) {
-  const std::string t = Trim(flag);
+  const std::string t = flag.size() == 1 ? std::string(flag) : Trim(flag);  // a blank flag is one
   if (t.size() != 1 || t[0] == '\t' || t[0] == '\\' || t[0] == '\n' || t[0] == '\r') return std::nullopt;
   return t[0];
 }
