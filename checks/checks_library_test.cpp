@@ -606,14 +606,15 @@ TEST_F(ChecksLibraryTest, EmptyReportFolder) {
   EXPECT_TRUE(Contains(host::ReadErrorLog(), "rptdir"));
 }
 
-// A check whose previous flags are empty is stored and printed; giving its flags back passes a
-// blank for each.
+// A check whose previous flags are blank (the register's flags are a byte each) is stored and
+// printed; giving its flags back passes a blank for each, and the check has them again.
 TEST_F(ChecksLibraryTest, EmptyPreviousFlags) {
-  host::PutCheck(Stored("1002", 1200, "Acme Insurance Company", ""));
+  host::PutCheck(Stored("1002", 1200, "Acme Insurance Company", " "));
   script_.ExpectBox("Checks Print ok?", ui::mrNo);
   Run({Range("1002", "1002")});
   EXPECT_EQ(PrintedNumbers(), (std::vector<std::string>{"1002"}));
   EXPECT_EQ(Journal("fSetChkPrintFlag"), (std::vector<host::Fields>{{"fSetChkPrintFlag", "  1", "1002", " ", " "}}));
+  EXPECT_EQ(host::FindCheck("1", "1002")->printed, " ");
 }
 
 // An empty "riskdb": the table cannot be opened, the failure is logged and shown, and the

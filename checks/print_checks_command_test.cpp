@@ -191,14 +191,77 @@ TEST_F(PrintChecksCommandTest, ARunKilledBeforeItSettledIsUndoneByTheNextStart) 
   const testkit::ProgramRun next = testkit::RunAtTerminal("corvane-host", {"print-checks", "1", "1001"}, "click RzButton3\n");
   EXPECT_EQ(next.exitCode, 0) << next.out;
   const size_t said = next.out.find(
-      "A check run that did not finish left checks marked printed; they have their flags back: check 1001 of bank 1, "
-      "check 1002 of bank 1.");
+      "A check run that did not finish left checks marked printed; they have their flags back: checks "
+      "1001\u20131002 of bank 1, 2.");
   EXPECT_NE(said, std::string::npos) << next.out;
   EXPECT_LT(said, next.out.find("== Print Checks ==")) << next.out;
   EXPECT_EQ(Printed("1001") + Printed("1002") + Printed("1003"), "NNN");
   // Settled once: a later start says nothing of it.
   const testkit::ProgramRun later = testkit::RunAtTerminal("corvane-host", {"print-checks", "1", "1001"}, "click RzButton3\n");
   EXPECT_EQ(later.out.find("did not finish"), std::string::npos) << later.out;
+}
+
+// A check belongs to one run at a time, across real sessions of two operators: while ADM's
+// run of 3001 to 3010 waits at "Checks Print ok?", JD's Reprint of 3005 to 3015 leaves 3005 to
+// 3010 out, saying they are being printed at another workstation, and prints 3011 to 3015.
+// Whichever answers first, and when ADM's session is killed at its box (the next start settles
+// it), the checks on JD's accepted PDF stay marked and ADM's No gives back only its own.
+TEST_F(PrintChecksCommandTest, TwoOperatorsPrintOverlappingRanges) {
+  enum class End { kJdYesThenAdmNo, kAdmNoThenJdYes, kJdYesThenAdmKilled };
+  const struct {
+    const char* what;
+    End end;
+  } cases[] = {{"JD Yes, then ADM No", End::kJdYesThenAdmNo},
+               {"ADM No, then JD Yes", End::kAdmNoThenJdYes},
+               {"JD Yes, then ADM killed at its box", End::kJdYesThenAdmKilled}};
+  auto flags = [] {
+    std::string out;
+    for (int n = 3001; n <= 3015; ++n) out += host::FindCheck("1", std::to_string(n))->printed;
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int n = 3001; n <= 3015; ++n) host::PutCheck(UnprintedCheck(std::to_string(n), 100));
+    testkit::TerminalSession adm("corvane-host", {"print-checks", "1", "3001"});
+    adm.Type("type edtEndChk 3010\ntype edtStartDate 12/01/2026\nclick RzButton1\n");
+    ASSERT_TRUE(adm.WaitFor("Checks Print ok?")) << adm.Out();
+    host::SetContext(host::kChainOpr, "JD");
+    testkit::TerminalSession jd("corvane-host", {"print-checks", "1", "3005"});
+    jd.Type("type edtEndChk 3015\ntype edtStartDate 12/01/2026\nclick chkReprintChk\nclick RzButton1\n");
+    const bool jdTold = jd.WaitFor("3005\u20133010 are being printed at another workstation");
+    jd.Type("click btnOK\n");
+    const bool jdAsked = jdTold && jd.WaitFor("Checks Print ok?");
+    host::SetContext(host::kChainOpr, "ADM");
+    ASSERT_TRUE(jdTold) << jd.Out();
+    ASSERT_TRUE(jdAsked) << jd.Out();
+    EXPECT_EQ(flags(), "YYYYYYYYYYYYYYY");
+    testkit::ProgramRun jdRun, admRun;
+    if (c.end == End::kAdmNoThenJdYes) {
+      adm.Type("n\nclick RzButton3\n");
+      admRun = adm.Finish();
+      EXPECT_EQ(flags(), "NNNNNNNNNNYYYYY");
+      jd.Type("y\nclick RzButton3\n");
+      jdRun = jd.Finish();
+    } else {
+      jd.Type("y\nclick RzButton3\n");
+      jdRun = jd.Finish();
+      if (c.end == End::kJdYesThenAdmNo) {
+        adm.Type("n\nclick RzButton3\n");
+        admRun = adm.Finish();
+      } else {
+        adm.Kill();
+        EXPECT_EQ(flags(), "YYYYYYYYYYYYYYY");
+        admRun = testkit::RunAtTerminal("corvane-host", {"print-checks", "1", "3001"}, "click RzButton3\n");
+        EXPECT_NE(admRun.out.find("they have their flags back: checks 3001\u20133010 of bank 1, 10."), std::string::npos)
+            << admRun.out;
+      }
+    }
+    EXPECT_EQ(admRun.exitCode, 0) << admRun.out;
+    // JD's run left checks out, which its command names as its run's error.
+    EXPECT_EQ(jdRun.exitCode, 1) << jdRun.out;
+    EXPECT_NE(jdRun.out.find("being printed at another workstation"), std::string::npos) << jdRun.out;
+    EXPECT_EQ(flags(), "NNNNNNNNNNYYYYY");
+  }
 }
 
 // Each session speaks for itself: while session A waits at "Checks Print ok?", session B of

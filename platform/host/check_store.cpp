@@ -5,15 +5,19 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/base/check_amount.h"
+#include "platform/base/cleanup.h"
 #include "platform/base/clock.h"
 #include "platform/base/datetime.h"
 #include "platform/base/number_text.h"
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/host/check_printing.h"
+#include "platform/host/check_register_file.h"
 #include "platform/host/check_run_record.h"
 #include "platform/host/host_context.h"
 #include "platform/host/host_dialogs.h"
@@ -21,7 +25,6 @@
 #include "platform/host/host_logs.h"
 #include "platform/winenv/files.h"
 #include "platform/winenv/library.h"
-#include "platform/base/cleanup.h"
 #include "platform/winenv/win_error.h"
 
 namespace platform::host {
@@ -30,13 +33,11 @@ namespace {
 using platform::base::Trim;
 
 constexpr std::string_view kChecksFile = "checks.txt";
-constexpr std::string_view kLockFile = "checks.lck";
 constexpr size_t kStoredFields = 17;
 constexpr size_t kCheckFields = 8;  // a line of fewer fields is no check
 constexpr size_t kAmountField = 4;
 constexpr size_t kPrintedField = 5;
 constexpr size_t kIssuedField = 6;
-constexpr int kLockAttempts = 250;  // a register held by another writer is waited for 250 x 20 ms
 // kContinuationIndent: what a wrapped stub line's further pieces start with.
 constexpr std::string_view kContinuationIndent = "  ";
 
@@ -60,7 +61,9 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 StoredCheck FromFields(Fields f) {
   f.resize(std::max(f.size(), kStoredFields));
-  StoredCheck c{f[0], f[1], f[2], f[3], 0, f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12], f[13], f[14], f[15],
+  StoredCheck c{std::move(f[0]), std::move(f[1]), std::move(f[2]), std::move(f[3]), 0, std::move(f[5]),
+                std::move(f[6]), std::move(f[7]), std::move(f[8]), std::move(f[9]), std::move(f[10]),
+                std::move(f[11]), std::move(f[12]), std::move(f[13]), std::move(f[14]), std::move(f[15]),
                 SplitLines(f[16])};
   if (const std::optional<double> amount = ReadAmount(f[kAmountField])) {
     c.amount = *amount;
@@ -78,256 +81,130 @@ Fields ToFields(const StoredCheck& c) {
           c.city,      c.state,    c.zip,      c.vendorInvoice, JoinLines(c.detailLines)};
 }
 
-// SameBank: one bank however its code is written ("1", "001", "  1").
-bool SameBank(std::string_view a, std::string_view b) {
-  return platform::base::StoredCode(a, platform::base::kProfileCodeWidth) ==
-         platform::base::StoredCode(b, platform::base::kProfileCodeWidth);
+// TrimmedView: text without the blanks and control characters around it (as Trim).
+std::string_view TrimmedView(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
+  return text;
 }
 
-bool Same(const StoredCheck& c, std::string_view bank, std::string_view number) {
-  return SameBank(c.bank, bank) && platform::base::StrToIntDef(c.number, -1) ==
-                                           platform::base::StrToIntDef(number, -2);
+// BankCode: a bank's code however it is written ("1", "001", "  1" are "  1").
+std::string BankCode(std::string_view bank) {
+  return platform::base::StoredCode(bank, platform::base::kProfileCodeWidth);
 }
 
-// RegisterText: the register's lines as stored, each with its line end ("\n", "\r\n", or none
-// for a last line without one), so that a line nobody changes is written back as it was.
-struct RegisterText {
-  std::vector<std::string> lines;
 
-  // Load: the register as it is now; a missing one is empty. 0 or the Windows error code.
-  uint32_t Load() {
-    lines.clear();
-    std::string bytes;
-    if (uint32_t err = platform::winenv::ReadWholeFile(StatePath(kChecksFile), bytes)) return err == 2 ? 0 : err;
-    for (size_t start = 0; start < bytes.size();) {
-      size_t end = bytes.find('\n', start);
-      end = end == std::string::npos ? bytes.size() : end + 1;
-      lines.push_back(bytes.substr(start, end - start));
-      start = end;
-    }
-    return 0;
-  }
-  std::string Bytes() const {
-    std::string bytes;
-    for (const std::string& line : lines) bytes += line;
-    return bytes;
-  }
-  // Check: the check a line holds; nullopt for a blank line or one of too few fields.
-  static std::optional<StoredCheck> Check(const std::string& line) {
-    const std::string_view content = Content(line);
-    if (content.empty()) return std::nullopt;
-    Fields fields = SplitFields(content);
-    if (fields.size() < kCheckFields) return std::nullopt;
-    return FromFields(std::move(fields));
-  }
-  // Content: the line without its line end.
-  static std::string_view Content(std::string_view line) {
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
-  }
-  static std::string_view End(std::string_view line) { return line.substr(Content(line).size()); }
+
+// LineCheck: a register line's content read as far as a check's bank and number, without
+// the rest of its fields: the first two fields (raw: as stored, escapes and all) and how many
+// fields it has.
+struct LineHead {
+  std::string_view bank;
+  std::string_view number;
+  bool hasNumber = false;
 };
 
-// WithFields: the line with some of its fields replaced, every other byte (the other fields
-// as stored, their escapes, the line end) as it was.
-std::string WithFields(const std::string& line, const std::vector<std::pair<size_t, std::string>>& replaced) {
-  const std::string_view content = RegisterText::Content(line);
-  std::vector<std::string_view> raw;
+LineHead HeadOf(std::string_view content) {
+  LineHead head;
+  const size_t tab = content.find('\t');
+  head.bank = content.substr(0, tab);
+  if (tab == std::string_view::npos) return head;
+  const size_t next = content.find('\t', tab + 1);
+  head.number = content.substr(tab + 1, next == std::string_view::npos ? std::string_view::npos : next - tab - 1);
+  head.hasNumber = true;
+  return head;
+}
+
+// Significant: a code as StoredCode compares it, without its padding: trimmed (blanks and
+// control characters), a code of digits without its leading zeros; nullopt for a stored field
+// holding an escape (read through BankCode instead).
+std::optional<std::string_view> Significant(std::string_view code) {
+  if (code.find('\\') != std::string_view::npos) return std::nullopt;
+  code = TrimmedView(code);
+  if (!code.empty() && std::all_of(code.begin(), code.end(), [](char c) { return platform::base::IsAsciiDigit(c); })) {
+    const size_t first = code.find_first_not_of('0');
+    code = first == std::string_view::npos ? code.substr(code.size() - 1) : code.substr(first);
+  }
+  return code;
+}
+
+// SplitLine: a line's fields, SplitFields's, a field without an escape taken whole.
+Fields SplitLine(std::string_view content) {
+  Fields fields;
+  fields.reserve(kStoredFields);
   for (size_t start = 0;;) {
     const size_t tab = content.find('\t', start);
-    raw.push_back(content.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+    const std::string_view field = content.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+    fields.push_back(field.find('\\') == std::string_view::npos ? std::string(field) : UnescapeField(field));
     if (tab == std::string_view::npos) break;
     start = tab + 1;
   }
-  std::vector<std::string> escaped;
-  for (const auto& [index, value] : replaced) escaped.push_back(EscapeField(value));
-  std::string out;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (i > 0) out += '\t';
-    auto it = std::find_if(replaced.begin(), replaced.end(), [i](const auto& r) { return r.first == i; });
-    out += it == replaced.end() ? std::string(raw[i]) : escaped[static_cast<size_t>(it - replaced.begin())];
+  return fields;
+}
+
+// NumberOf: a stored check number's value (-1 for none): plain digits read at once, any
+// other form as StrToIntDef reads it.
+int64_t NumberOf(std::string_view raw) {
+  if (!raw.empty() && raw.size() <= 18 &&
+      std::all_of(raw.begin(), raw.end(), [](char c) { return platform::base::IsAsciiDigit(c); })) {
+    int64_t n = 0;
+    for (char c : raw) n = n * 10 + (c - '0');
+    return n;
   }
-  return out + std::string(RegisterText::End(line));
+  return platform::base::StrToIntDef(raw.find('\\') == std::string_view::npos ? std::string(raw) : UnescapeField(raw), -1);
 }
 
-// RegisterLock: the register's lock for one change (load, change, save), so that two
-// workstations changing it at once never save over each other's change. A lock another
-// writer holds is waited for; Error() is its Windows error code when it could not be had.
-class RegisterLock {
-public:
-  RegisterLock() {
-    const std::string path = StatePath(kLockFile);
-    if ((error_ = platform::winenv::ForceFolders(path.substr(0, path.find_last_of('\\')))) != 0) return;
-    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-      error_ = file_.Open(path, platform::winenv::kGenericWrite, 0, platform::winenv::Disposition::kOpenAlways);
-      if (error_ != 32) return;
-      platform::base::GetClock().Sleep(20);
-    }
+}  // namespace
+
+std::string CheckKey(std::string_view bank, std::string_view number) {
+  return BankCode(bank) + "\t" + std::to_string(NumberOf(TrimmedView(number)));
+}
+
+namespace {
+
+// RawField: a stored field as text (its escapes undone only when it holds one).
+std::string RawField(std::string_view field) {
+  return field.find('\\') == std::string_view::npos ? std::string(field) : UnescapeField(field);
+}
+
+// FlagPositions: where a line's printed and issued flags stand, when each is one byte.
+std::optional<std::pair<size_t, size_t>> FlagPositions(std::string_view content) {
+  size_t at = 0;
+  for (size_t field = 0; field < kPrintedField; ++field) {
+    at = content.find('\t', at);
+    if (at == std::string_view::npos) return std::nullopt;
+    ++at;
   }
-  uint32_t Error() const { return error_; }
-
-private:
-  platform::winenv::WinFile file_;
-  uint32_t error_ = 0;
-};
-
-// kSaveAttempts: how often a save starts afresh on a register rewritten meanwhile by a
-// writer that took no lock.
-constexpr int kSaveAttempts = 3;
-// After the rename the replaced file is looked at kLateLookMs apart until kQuietLooks looks
-// in a row found nothing new (kMostLateLooks at the most).
-constexpr int kQuietLooks = 3;
-constexpr int kMostLateLooks = 20;
-constexpr int kLateLookMs = 5;
-
-// ReadFrom: the bytes of an open file from offset to its end.
-uint32_t ReadFrom(platform::winenv::WinFile& file, int64_t offset, std::string& bytes) {
-  bytes.clear();
-  int64_t size = 0;
-  if (uint32_t err = file.Size(size)) return err;
-  if (size <= offset) return 0;
-  if (uint32_t err = file.Seek(offset)) return err;
-  bytes.resize(static_cast<size_t>(size - offset));
-  size_t done = 0;
-  if (uint32_t err = file.Read(bytes.data(), bytes.size(), done)) return err;
-  bytes.resize(done);
-  return 0;
-}
-
-// AppendTo: bytes added at the end of the file at path.
-uint32_t AppendTo(const std::string& path, std::string_view bytes) {
-  platform::winenv::WinFile file;
-  if (uint32_t err = file.Open(path, platform::winenv::kGenericWrite,
-                               platform::winenv::kShareRead | platform::winenv::kShareWrite,
-                               platform::winenv::Disposition::kOpenExisting)) {
-    return err;
+  // "Y\tY" followed by a tab or the line's end.
+  if (at + 3 > content.size() || content[at] == '\t' || content[at] == '\\' || content[at + 1] != '\t' ||
+      content[at + 2] == '\t' || content[at + 2] == '\\' || (at + 3 < content.size() && content[at + 3] != '\t')) {
+    return std::nullopt;
   }
-  int64_t end = 0;
-  if (uint32_t err = file.SeekToEnd(end)) return err;
-  if (uint32_t err = file.Write(bytes.data(), bytes.size())) return err;
-  return file.Close();
+  return std::make_pair(at, at + 2);
 }
 
-// ChangeRegister: under the lock, the register as it is now, changed by change (which answers
-// whether it changed anything), then saved whole. Lines another writer appended meanwhile
-// without the lock are kept: just before the rename the register is read again and what it
-// holds beyond the bytes loaded is carried over, and what reached the replaced file after
-// that look is added to the new one once it stands (a register rewritten otherwise is
-// changed afresh). 0, 2 when change found nothing to change, or the Windows error code of the
-// lock, the load or the save (the register then as it was).
-template <typename Change>
-uint32_t ChangeRegister(Change&& change) {
-  namespace winenv = platform::winenv;
-  RegisterLock lock;
-  if (lock.Error() != 0) return lock.Error();
-  const std::string path = StatePath(kChecksFile);
-  for (int attempt = 0; attempt < kSaveAttempts; ++attempt) {
-    RegisterText text;
-    if (uint32_t err = text.Load()) return err;
-    const std::string loaded = text.Bytes();
-    if (!change(text)) return 2;
-    const std::string bytes = text.Bytes();
-    winenv::FileReplacement out;
-    if (uint32_t err = out.Open(path)) return err;
-    if (uint32_t err = out.Write(bytes.data(), bytes.size())) return err;
-    // The new register is on the disk before the last look, so that the look, the lines
-    // appended since and the rename follow each other at once.
-    if (uint32_t err = out.FlushWritten()) return err;
-    winenv::WinFile replaced;  // the register as it is until the rename
-    std::string now;
-    if (const uint32_t err = replaced.Open(path, winenv::kGenericRead,
-                                           winenv::kShareRead | winenv::kShareWrite | winenv::kShareDelete,
-                                           winenv::Disposition::kOpenExisting);
-        err != 0 && err != 2) {
-      return err;
-    }
-    if (replaced.IsOpen()) {
-      if (uint32_t err = ReadFrom(replaced, 0, now)) return err;
-    }
-    if (now.size() < loaded.size() || now.compare(0, loaded.size(), loaded) != 0) continue;
-    const std::string_view appended = std::string_view(now).substr(loaded.size());
-    if (!appended.empty()) {
-      if (uint32_t err = out.Write(appended.data(), appended.size())) return err;
-    }
-    if (uint32_t err = out.Commit(winenv::Flush::kNoFlush)) return err;
-    if (!replaced.IsOpen()) return 0;
-    // A writer that opened the register before the rename may still be writing into the
-    // replaced file: what it adds there is carried over while it comes.
-    int64_t carried = static_cast<int64_t>(now.size());
-    for (int quiet = 0, look = 0; quiet < kQuietLooks && look < kMostLateLooks; ++look) {
-      if (look > 0) platform::base::GetClock().Sleep(kLateLookMs);
-      std::string late;
-      if (uint32_t err = ReadFrom(replaced, carried, late)) return err;
-      if (late.empty()) {
-        ++quiet;
-        continue;
-      }
-      quiet = 0;
-      if (uint32_t err = AppendTo(path, late)) return err;
-      carried += static_cast<int64_t>(late.size());
-    }
-    return 0;
-  }
-  return 80;
+// OneByte: a flag as the one byte it is stored as (a blank too); nullopt for a flag of
+// another length.
+std::optional<char> OneByte(std::string_view flag) {
+  const std::string t = flag.size() == 1 ? std::string(flag) : Trim(flag);  // a blank flag is one
+  if (t.size() != 1 || t[0] == '\t' || t[0] == '\\' || t[0] == '\n' || t[0] == '\r') return std::nullopt;
+  return t[0];
 }
 
-// LineChange: one register line (without its line end) to become another; found: whether the
-// save met it.
-struct LineChange {
-  std::string from;
-  std::string to;
-  bool found = false;
-};
-
-// ChangeLines: each change made on the first line not yet changed that reads as its from
-// (the line end kept), every other byte as it was, in one save. 0 (also when no line was
-// met) or the error of ChangeRegister.
-uint32_t ChangeLines(std::vector<LineChange>& changes) {
-  if (changes.empty()) return 0;
-  const uint32_t err = ChangeRegister([&](RegisterText& text) {
-    std::unordered_map<std::string_view, std::vector<size_t>> waiting;
-    for (size_t i = changes.size(); i-- > 0;) {
-      changes[i].found = false;
-      waiting[changes[i].from].push_back(i);
-    }
-    bool changed = false;
-    for (std::string& line : text.lines) {
-      auto it = waiting.find(RegisterText::Content(line));
-      if (it == waiting.end() || it->second.empty()) continue;
-      LineChange& c = changes[it->second.back()];
-      it->second.pop_back();
-      line = c.to + std::string(RegisterText::End(line));
-      c.found = changed = true;
-    }
-    return changed;
-  });
-  return err == 2 ? 0 : err;
+// LineCheck: the check a line's content holds; nullopt for a blank line or one of too few fields.
+std::optional<StoredCheck> LineCheck(std::string_view content) {
+  if (content.empty()) return std::nullopt;
+  Fields fields = SplitLine(content);
+  if (fields.size() < kCheckFields) return std::nullopt;
+  return FromFields(std::move(fields));
 }
 
-// WithFlags: a register line with its printed and issued flags replaced.
-std::string WithFlags(std::string_view line, std::string_view printed, std::string_view issued) {
-  return WithFields(std::string(line), {{kPrintedField, Trim(printed)}, {kIssuedField, Trim(issued)}});
+bool SameCheck(std::string_view content, std::string_view bankCode, int64_t number) {
+  const LineHead head = HeadOf(content);
+  return head.hasNumber && BankCode(RawField(head.bank)) == bankCode &&
+         platform::base::StrToIntDef(RawField(head.number), -1) == number;
 }
 
-// WriteFlags: the check (every line of its bank and number) gets the printed and issued
-// flags; only those two fields of its lines change. 0 or the error of ChangeRegister.
-uint32_t WriteFlags(const StoredCheck& check) {
-  return ChangeRegister([&](RegisterText& text) {
-    bool changed = false;
-    for (std::string& line : text.lines) {
-      const std::optional<StoredCheck> c = RegisterText::Check(line);
-      if (!c || !Same(*c, check.bank, check.number)) continue;
-      line = WithFlags(line, check.printed, check.issued);
-      changed = true;
-    }
-    return changed;
-  });
-}
-
-// RegisterFailure: the main program's word that its register (or the run's record of what
-// it changes) cannot be read or written (what): the error log and a message; no check was
-// printed and every one keeps its flags.
 void RegisterFailure(uint32_t error, std::string_view what = "written", std::string_view subject = {}) {
   const std::string text = (subject.empty() ? "The check register " + StatePath(kChecksFile) : std::string(subject)) +
                            " cannot be " + std::string(what) + " (" + platform::winenv::Win32ErrorText(error) +
@@ -357,24 +234,12 @@ void LeftOut(const std::vector<std::string>& reasons) {
 // read (a missing register holds none).
 uint32_t ReadChecks(std::vector<StoredCheck>& checks) {
   checks.clear();
-  RegisterText text;
-  if (uint32_t err = text.Load()) return err;
-  for (const std::string& line : text.lines) {
-    if (std::optional<StoredCheck> c = RegisterText::Check(line)) checks.push_back(std::move(*c));
-  }
+  std::string bytes;
+  if (uint32_t err = ReadRegister(bytes)) return err;
+  ForEachRegisterLine(bytes, [&](int64_t, std::string_view content) {
+    if (std::optional<StoredCheck> c = LineCheck(content)) checks.push_back(std::move(*c));
+  });
   return 0;
-}
-
-// StayMarked: the main program's word that checks it marked printed cannot get their flags
-// back (the register cannot be written, or their lines changed meanwhile): the error log and
-// a message name them.
-void StayMarked(const std::vector<std::string>& checks, const std::string& why, bool retried) {
-  std::string names;
-  for (const std::string& c : checks) names += (names.empty() ? "" : ", ") + c;
-  const std::string text = why + "; these checks stay marked printed: " + names +
-                           (retried ? ". The next check run gives them their flags back." : ".");
-  WriteErrorLine("76", "fPrintCheckRange: " + text);
-  ShowHostDialog("message", "Check Register", text, false);
 }
 
 template <size_t N>
@@ -384,7 +249,30 @@ void Put(char (&field)[N], std::string_view text) {
 }
 
 // InDateRange: a "mm/dd/yyyy" date between first and last (each may be empty).
+// PlainDate: a date of the register's own form ("mm/dd/yyyy", a day that exists) as
+// yyyymmdd; nullopt for any other text (read by TryStrToDate instead).
+std::optional<int64_t> PlainDate(std::string_view t) {
+  if (t.size() != 10 || t[2] != '/' || t[5] != '/') return std::nullopt;
+  int64_t m = 0, d = 0, y = 0;
+  for (size_t i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+    if (!platform::base::IsAsciiDigit(t[i])) return std::nullopt;
+    int64_t& part = i < 2 ? m : i < 5 ? d : y;
+    part = part * 10 + (t[i] - '0');
+  }
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return std::nullopt;
+  return y * 10000 + m * 100 + d;
+}
+
 bool InDateRange(std::string_view date, std::string_view first, std::string_view last) {
+  if (Trim(first).empty() && Trim(last).empty()) return true;
+  // The register's own form compares without the calendar of the machine.
+  const std::optional<int64_t> plain = PlainDate(Trim(date));
+  const std::optional<int64_t> from = PlainDate(Trim(first)), to = PlainDate(Trim(last));
+  if (plain && (from || Trim(first).empty()) && (to || Trim(last).empty())) {
+    return !(from && *plain < *from) && !(to && *plain > *to);
+  }
   platform::base::TDateTime d = 0, limit = 0;
   if (!platform::base::TryStrToDate(Trim(date), d)) return Trim(first).empty() && Trim(last).empty();
   if (!Trim(first).empty() && platform::base::TryStrToDate(Trim(first), limit) && d < limit) return false;
@@ -464,23 +352,110 @@ std::vector<std::string> StubRecordLines(const std::vector<std::string>& lines) 
   return out;
 }
 
+namespace {
+
+// ReplaceRegister: the register rewritten whole with one line replaced by another of another
+// length (the lock held): the new file renamed over the old. Lines appended meanwhile by a
+// writer that takes no lock are carried over up to the rename.
+uint32_t ReplaceRegister(const std::string& bytes, std::string_view replaced) {
+  platform::winenv::FileReplacement out;
+  if (uint32_t err = out.Open(RegisterPath())) return err;
+  if (uint32_t err = out.Write(replaced.data(), replaced.size())) return err;
+  std::string now;
+  if (uint32_t err = ReadRegister(now)) return err;
+  if (now.size() > bytes.size() && now.compare(0, bytes.size(), bytes) == 0) {
+    if (uint32_t err = out.Write(now.data() + bytes.size(), now.size() - bytes.size())) return err;
+  }
+  return out.Commit();
+}
+
+// AppendLine: a line added at the register's end (the lock held), after a line end when the
+// last line has none; a line written in part is taken back.
+uint32_t AppendLine(std::string_view content) {
+  namespace winenv = platform::winenv;
+  winenv::WinFile file;
+  if (uint32_t err = file.Open(RegisterPath(), winenv::kGenericRead | winenv::kGenericWrite,
+                               winenv::kShareRead | winenv::kShareWrite | winenv::kShareDelete,
+                               winenv::Disposition::kOpenAlways)) {
+    return err;
+  }
+  int64_t size = 0;
+  if (uint32_t err = file.Size(size)) return err;
+  std::string line;
+  if (size > 0) {
+    char last = '\n';
+    size_t done = 0;
+    if (uint32_t err = file.Seek(size - 1)) return err;
+    if (uint32_t err = file.Read(&last, 1, done)) return err;
+    if (last != '\n') line += '\n';
+  }
+  line += std::string(content) + "\n";
+  if (uint32_t err = file.Seek(size)) return err;
+  if (uint32_t err = file.Write(line.data(), line.size())) {
+    if (file.Seek(size) == 0) (void)file.Truncate();
+    return err;
+  }
+  return file.Close();
+}
+
+// WriteFlags: the check (every line of its bank and number) gets the printed and issued flags,
+// a byte each, in place; 0, 2 when it is not on file, 13 when a line of it holds flags of
+// another length, 87 for flags that are not a byte each, or the error of the change.
+uint32_t WriteFlags(std::string_view bank, std::string_view number, std::string_view printed,
+                    std::string_view issued) {
+  const std::optional<char> p = OneByte(printed), i = OneByte(issued);
+  if (!p || !i) return 87;
+  RegisterLock lock;
+  if (lock.Error() != 0) return lock.Error();
+  std::string bytes;
+  if (uint32_t err = ReadRegister(bytes)) return err;
+  const std::string bankCode = BankCode(bank);
+  const int64_t n = platform::base::StrToIntDef(Trim(number), -2);
+  std::vector<LineEdit> edits;
+  bool odd = false;
+  ForEachRegisterLine(bytes, [&](int64_t offset, std::string_view content) {
+    if (!SameCheck(content, bankCode, n) || !LineCheck(content)) return;
+    const auto at = FlagPositions(content);
+    if (!at) {
+      odd = true;
+      return;
+    }
+    edits.push_back({offset, std::string(content), {{at->first, *p}, {at->second, *i}}});
+  });
+  if (odd) return 13;
+  if (edits.empty()) return 2;
+  return EditRegisterLines(edits);
+}
+
+}  // namespace
+
 uint32_t PutCheck(const StoredCheck& check) {
   StoredCheck stored = check;
-  stored.bank = platform::base::StoredCode(check.bank, platform::base::kProfileCodeWidth);
+  stored.bank = BankCode(check.bank);
   const std::string content = JoinFields(ToFields(stored));
-  const uint32_t err = ChangeRegister([&](RegisterText& text) {
-    for (std::string& line : text.lines) {
-      const std::optional<StoredCheck> c = RegisterText::Check(line);
-      if (c && Same(*c, check.bank, check.number)) {
-        const std::string_view end = RegisterText::End(line);
-        line = content + std::string(end.empty() ? "\n" : end);
-        return true;
+  uint32_t err = 0;
+  {
+    RegisterLock lock;
+    std::string bytes;
+    if ((err = lock.Error()) == 0 && (err = ReadRegister(bytes)) == 0) {
+      const std::string bankCode = BankCode(check.bank);
+      const int64_t n = platform::base::StrToIntDef(Trim(check.number), -2);
+      std::optional<std::pair<int64_t, std::string_view>> found;
+      ForEachRegisterLine(bytes, [&](int64_t offset, std::string_view line) {
+        if (!found && SameCheck(line, bankCode, n) && LineCheck(line)) found.emplace(offset, line);
+      });
+      if (!found) {
+        err = AppendLine(content);
+      } else if (found->second.size() == content.size()) {
+        std::vector<LineEdit> edits{{found->first, std::string(found->second), {}}};
+        for (size_t i = 0; i < content.size(); ++i) edits[0].bytes.emplace_back(i, content[i]);
+        err = EditRegisterLines(edits);
+      } else {
+        const size_t at = static_cast<size_t>(found->first);
+        err = ReplaceRegister(bytes, bytes.substr(0, at) + content + bytes.substr(at + found->second.size()));
       }
     }
-    if (!text.lines.empty() && RegisterText::End(text.lines.back()).empty()) text.lines.back() += "\n";
-    text.lines.push_back(content + "\n");
-    return true;
-  });
+  }
   if (err != 0) {
     WriteErrorLine("76", "PutCheck: cannot save " + StatePath(kChecksFile) + " (" +
                              platform::winenv::Win32ErrorText(err) + ")");
@@ -495,20 +470,20 @@ std::vector<StoredCheck> Checks() {
 }
 
 std::optional<StoredCheck> FindCheck(std::string_view bank, std::string_view number) {
-  for (const StoredCheck& c : Checks()) {
-    if (Same(c, bank, number)) return c;
-  }
-  return std::nullopt;
+  std::string bytes;
+  if (ReadRegister(bytes) != 0) return std::nullopt;
+  const std::string bankCode = BankCode(bank);
+  const int64_t n = platform::base::StrToIntDef(Trim(number), -2);
+  std::optional<StoredCheck> found;
+  ForEachRegisterLine(bytes, [&](int64_t, std::string_view content) {
+    if (!found && SameCheck(content, bankCode, n)) found = LineCheck(content);
+  });
+  return found;
 }
 
 bool SetCheckFlags(std::string_view bank, std::string_view number, std::string_view printed, std::string_view issued,
                    uint32_t* error) {
-  StoredCheck which;
-  which.bank = bank;
-  which.number = number;
-  which.printed = printed;
-  which.issued = issued;
-  const uint32_t err = WriteFlags(which);
+  const uint32_t err = WriteFlags(bank, number, printed, issued);
   if (error != nullptr) *error = err;
   return err == 0;
 }
@@ -564,82 +539,126 @@ CheckCallbacks LoadedChecksCallbacks() {
 
 namespace {
 
-// Selected: the indexes of the checks of the request's range (SelectChecks), in number order.
-std::vector<size_t> Selected(const std::vector<StoredCheck>& checks, const CheckRangeRequest& request) {
+// kRangeDash: the en dash between a range's ends (Windows-1252, as all the system's text).
+constexpr char kRangeDash[] = "\x96";
+
+// NumberRanges: check numbers as runs of consecutive values, in value order
+// ("3005–3010, 3012").
+std::string NumberRanges(const std::vector<std::string>& numbers) {
+  std::vector<std::pair<int64_t, std::string>> values;
+  values.reserve(numbers.size());
+  for (const std::string& n : numbers) values.emplace_back(platform::base::StrToIntDef(Trim(n), -1), Trim(n));
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+               values.end());
+  std::string out;
+  for (size_t i = 0; i < values.size();) {
+    size_t j = i;
+    while (j + 1 < values.size() && values[j + 1].first == values[j].first + 1) ++j;
+    out += (out.empty() ? "" : ", ") + values[i].second + (j > i ? kRangeDash + values[j].second : std::string());
+    i = j + 1;
+  }
+  return out;
+}
+
+// NamedCheck: a check as a message names it.
+struct NamedCheck {
+  std::string bank;
+  std::string number;
+};
+
+// CheckList: checks by bank, their numbers as ranges with a count ("checks 20001–21000 of
+// bank 1, 1,000"; "check 1001 of bank 1").
+std::string CheckList(const std::vector<NamedCheck>& checks) {
+  std::map<std::string, std::vector<std::string>> byBank;
+  for (const NamedCheck& c : checks) byBank[BankCode(c.bank)].push_back(c.number);
+  std::string out;
+  for (const auto& [bank, numbers] : byBank) {
+    out += out.empty() ? "" : " and ";
+    out += numbers.size() == 1 ? "check " + Trim(numbers[0]) + " of bank " + Trim(bank)
+                               : "checks " + NumberRanges(numbers) + " of bank " + Trim(bank) + ", " +
+                                     platform::base::FormatFloat("#,##0", static_cast<double>(numbers.size()));
+  }
+  return out;
+}
+
+// StayMarked: the main program's word that checks it marked printed cannot get their flags
+// back (the register cannot be written, or their lines changed meanwhile): the error log and
+// a message name them.
+void StayMarked(const std::vector<NamedCheck>& checks, const std::string& why, bool retried) {
+  const std::string text = why + "; these checks stay marked printed: " + CheckList(checks) +
+                           (retried ? ". The next check run gives them their flags back." : ".");
+  WriteErrorLine("76", "fPrintCheckRange: " + text);
+  ShowHostDialog("message", "Check Register", text, false);
+}
+
+// BeingPrintedElsewhere: the main program's word on checks of the range that another run
+// holds: the error log and a message.
+void BeingPrintedElsewhere(const std::vector<NamedCheck>& checks) {
+  if (checks.empty()) return;
+  std::vector<std::string> numbers;
+  for (const NamedCheck& c : checks) numbers.push_back(c.number);
+  const std::string text = NumberRanges(numbers) + (numbers.size() == 1 ? " is" : " are") +
+                           " being printed at another workstation";
+  WriteErrorLine("76", "fPrintCheckRange: " + text + "; this run leaves them out");
+  ShowHostDialog("message", "Check Register", text + "; this run leaves them out.", false);
+}
+
+// RangeLine: a register line of the request's bank whose number lies in its range; only such
+// lines are read whole.
+struct RangeLine {
+  int64_t offset = 0;
+  int64_t number = 0;  // the value of its number
+  std::string_view content;
+  std::optional<StoredCheck> check;  // nullopt: a line of too few fields
+  size_t fields = 0;
+};
+
+std::vector<RangeLine> LinesOfRange(std::string_view bytes, const CheckRangeRequest& request) {
+  const std::string bank = BankCode(request.bank);
+  const std::string significant(Significant(bank).value_or(std::string_view()));
   const int64_t first = platform::base::StrToIntDef(Trim(request.firstCheck), 0);
   const int64_t last = platform::base::StrToIntDef(Trim(request.lastCheck), INT64_MAX);
-  const std::string oper = Trim(request.enteredBy);
-  std::vector<size_t> selected;
-  for (size_t i = 0; i < checks.size(); ++i) {
-    const StoredCheck& c = checks[i];
-    const int64_t n = platform::base::StrToIntDef(c.number, -1);
-    if (!SameBank(c.bank, request.bank) || n < first || n > last) continue;
-    const std::string& date =
-        request.dateMethod == DateMethod::kEntryDate && !Trim(c.entryDate).empty() ? c.entryDate : c.date;
-    if (!InDateRange(date, request.firstDate, request.lastDate)) continue;
-    if (!oper.empty() && !platform::base::SameText(Trim(c.enteredBy), oper)) continue;
-    if (!request.reprint && c.printed == "Y") continue;
-    selected.push_back(i);
-  }
-  std::stable_sort(selected.begin(), selected.end(), [&](size_t a, size_t b) {
-    return platform::base::StrToIntDef(checks[a].number, 0) < platform::base::StrToIntDef(checks[b].number, 0);
+  // The lines of the range are found by their first two fields; only they are read whole.
+  struct Found {
+    int64_t offset;
+    int64_t number;
+    std::string_view content;
+  };
+  std::vector<Found> found;
+  ForEachRegisterLine(bytes, [&](int64_t offset, std::string_view content) {
+    const LineHead head = HeadOf(content);
+    if (!head.hasNumber) return;
+    const int64_t n = NumberOf(head.number);
+    if (n < first || n > last) return;
+    const std::optional<std::string_view> code = Significant(head.bank);
+    if (code ? *code != significant : BankCode(RawField(head.bank)) != bank) return;
+    found.push_back({offset, n, content});
   });
-  return selected;
+  std::vector<RangeLine> lines;
+  lines.reserve(found.size());
+  for (const Found& f : found) {
+    Fields fields = SplitLine(f.content);
+    RangeLine& line = lines.emplace_back(RangeLine{f.offset, f.number, f.content, std::nullopt, fields.size()});
+    if (fields.size() >= kCheckFields) line.check = FromFields(std::move(fields));
+  }
+  return lines;
 }
 
-// RunCheck: a check of the run: its register line as read, as marked, and its flags before.
-struct RunCheck {
-  StoredCheck check;
-  std::string line;
-  std::string marked;
-  bool givenBack = false;
-  std::string printedBack = {};  // the flags it is given back
-  std::string issuedBack = {};
-};
-
-// The run going on in this process (the main program runs one at a time, on its UI thread):
-// the flags the library gives back during it are gathered and saved at its end, in one save.
-struct ActiveRun {
-  std::vector<RunCheck>& checks;
-  std::unordered_map<std::string, size_t> byKey;
-};
-ActiveRun* activeRun = nullptr;
-
-// Register: the register's lines as read: the checks they hold with their lines, the
-// non-blank lines of too few fields.
-struct RegisterLines {
-  std::vector<StoredCheck> checks;
-  std::vector<std::string> lines;  // the line of each check, without its line end
-  std::vector<Fields> shortLines;
-};
-
-uint32_t ReadRegisterLines(RegisterLines& out) {
-  RegisterText text;
-  if (uint32_t err = text.Load()) return err;
-  for (const std::string& line : text.lines) {
-    const std::string_view content = RegisterText::Content(line);
-    if (std::optional<StoredCheck> c = RegisterText::Check(line)) {
-      out.checks.push_back(std::move(*c));
-      out.lines.emplace_back(content);
-    } else if (!Trim(content).empty()) {
-      out.shortLines.push_back(SplitFields(content));
-    }
-  }
-  return 0;
+// Wanted: a check of the range the request selects by its date, operator and reprint, the
+// check's printed flag being printed.
+bool Wanted(const StoredCheck& c, const CheckRangeRequest& request, std::string_view printed) {
+  const std::string_view oper = TrimmedView(request.enteredBy);
+  const std::string& date =
+      request.dateMethod == DateMethod::kEntryDate && !Trim(c.entryDate).empty() ? c.entryDate : c.date;
+  if (!InDateRange(date, request.firstDate, request.lastDate)) return false;
+  if (!oper.empty() && !platform::base::SameText(Trim(c.enteredBy), oper)) return false;
+  return request.reprint || printed != "Y";
 }
 
-// ShortLinesOfRange: what is said of the lines of too few fields that name a check of the
-// request's bank and number range (a line that names none is no check and is kept unsaid).
-void ShortLinesOfRange(const RegisterLines& reg, const CheckRangeRequest& request, std::vector<std::string>& out) {
-  const int64_t first = platform::base::StrToIntDef(Trim(request.firstCheck), 0);
-  const int64_t last = platform::base::StrToIntDef(Trim(request.lastCheck), INT64_MAX);
-  for (const Fields& f : reg.shortLines) {
-    if (f.size() < 2 || !SameBank(f[0], request.bank)) continue;
-    const int64_t n = platform::base::StrToIntDef(Trim(f[1]), -1);
-    if (n < first || n > last) continue;
-    out.push_back(CheckName(f[0], f[1]) + ": its register line holds " + std::to_string(f.size()) +
-                  " fields; a check needs " + std::to_string(kCheckFields));
-  }
+template <typename Line>
+void SortByNumber(std::vector<Line*>& lines) {
+  std::stable_sort(lines.begin(), lines.end(), [](const Line* a, const Line* b) { return a->number < b->number; });
 }
 
 // WhyLeftOut: why a selected check cannot be printed from its line; empty when it can.
@@ -658,48 +677,338 @@ std::string WhyLeftOut(const StoredCheck& c, size_t linesOfItsNumber) {
   return {};
 }
 
-// GiveBack: the flags of checks given back, in one save. Answers the checks that keep the
-// marks (their lines changed meanwhile), or error when the save failed.
-std::vector<std::string> GiveBack(std::vector<RunCheck>& checks, uint32_t& error) {
-  std::vector<LineChange> changes;
-  std::vector<size_t> whose;
-  for (size_t i = 0; i < checks.size(); ++i) {
-    const RunCheck& c = checks[i];
+// RunCheck: a check of the run: the check read, where its register line starts and where its
+// flags stand, the line as marked, and the flags it is given back.
+struct RunCheck {
+  const StoredCheck* check = nullptr;  // as read (RunStart::lines holds it)
+  std::string_view read;                // its register line as read (RunStart::lines holds it)
+  int64_t offset = 0;
+  std::string marked;
+  size_t printedAt = 0;
+  size_t issuedAt = 0;
+  bool givenBack = false;
+  std::optional<char> printedBack = {};
+  std::optional<char> issuedBack = {};
+};
+
+// The run going on in this process (the main program runs one at a time, on its UI thread):
+// the flags the library gives back during it are gathered and saved at its end, in one change.
+struct ActiveRun {
+  std::vector<RunCheck>& checks;
+  std::string bank;  // the run's bank (BankCode)
+  std::unordered_map<int64_t, size_t> byNumber;
+};
+ActiveRun* activeRun = nullptr;
+
+// SettleEndedRuns (the register's lock held): the runs among runs that ended without
+// settling give their checks the flags from before them, on the lines they marked that still
+// hold their marks, in one change; their records go. Answers what it did, in a line or a few
+// ("" when there was nothing to settle); a register that cannot be written keeps the records.
+std::string SettleEndedRuns(std::vector<FoundRun>& runs) {
+  std::vector<std::string> sentences;
+  std::vector<LineEdit> edits, asBefore;
+  std::vector<NamedCheck> named;
+  std::vector<FoundRun*> settled;
+  for (FoundRun& run : runs) {
+    if (run.live) continue;
+    if (run.unreadable.empty()) {
+      for (size_t i = 0; i < run.entries.size(); ++i) {
+        if (!FlagPositions(run.entries[i].markedLine)) {
+          run.unreadable = "its line " + std::to_string(i + 1) + " names no check the run marked";
+          break;
+        }
+      }
+    }
+    if (!run.unreadable.empty()) {
+      sentences.push_back("The record of a check run that did not finish, " + run.path + ", cannot be read (" +
+                          run.unreadable + "); it is removed and changed nothing.");
+      run.Done();
+      continue;
+    }
+    if (!run.cutLine.empty()) {
+      // The run ended while writing its record, which stands whole before anything is marked.
+      const std::string which = run.cutLine.size() >= 2 ? CheckName(run.cutLine[0], run.cutLine[1]) : "a check";
+      sentences.push_back("A check run that did not finish ended while writing its record, before it marked any "
+                          "check; the record's last line (" + which +
+                          ") was cut. Its checks keep what the register holds.");
+      run.Done();
+      continue;
+    }
+    for (const CheckRunEntry& e : run.entries) {
+      const auto at = FlagPositions(e.markedLine);
+      std::string before = e.markedLine;
+      before[at->first] = e.printedBefore[0];
+      before[at->second] = e.issuedBefore[0];
+      edits.push_back({e.offset, e.markedLine, {{at->first, e.printedBefore[0]}, {at->second, e.issuedBefore[0]}}});
+      asBefore.push_back({e.offset, std::move(before), {}});
+      named.push_back({e.bank, e.number});
+    }
+    settled.push_back(&run);
+  }
+  if (!edits.empty()) {
+    if (const uint32_t err = EditRegisterLines(edits)) {
+      // The records stay for the next start.
+      const std::string text = "A check run that did not finish left checks marked printed, and the check register " +
+                               StatePath(kChecksFile) + " cannot be written (" +
+                               platform::winenv::Win32ErrorText(err) + ") to give them their flags back.";
+      WriteErrorLine("76", "fPrintCheckRange: " + text);
+      sentences.insert(sentences.begin(), text);
+      settled.clear();
+    }
+  }
+  if (!settled.empty()) {
+    // The lines not given back hold their flags from before already (given back before the
+    // end, or never marked), or were changed since: those are left as the register holds them.
+    std::vector<NamedCheck> back, already, keptMarked, keptOther;
+    std::vector<LineEdit> look;
+    std::vector<size_t> looked;
+    for (size_t i = 0; i < edits.size(); ++i) {
+      if (edits[i].done) {
+        back.push_back(named[i]);
+      } else {
+        look.push_back(asBefore[i]);
+        looked.push_back(i);
+      }
+    }
+    (void)EditRegisterLines(look);  // changes nothing: only looks
+    std::unordered_set<std::string> changed;
+    for (size_t k = 0; k < look.size(); ++k) {
+      if (look[k].done) {
+        already.push_back(named[looked[k]]);
+      } else {
+        changed.insert(CheckKey(named[looked[k]].bank, named[looked[k]].number));
+      }
+    }
+    if (!changed.empty()) {
+      std::unordered_set<std::string> marked;
+      std::string bytes;
+      (void)ReadRegister(bytes);
+      ForEachRegisterLine(bytes, [&](int64_t, std::string_view content) {
+        const LineHead head = HeadOf(content);
+        const auto at = FlagPositions(content);
+        if (head.hasNumber && at && content[at->first] == 'Y') {
+          const std::string key = CheckKey(RawField(head.bank), RawField(head.number));
+          if (changed.count(key) != 0) marked.insert(key);
+        }
+      });
+      for (size_t k = 0; k < look.size(); ++k) {
+        if (look[k].done) continue;
+        const NamedCheck& c = named[looked[k]];
+        (marked.count(CheckKey(c.bank, c.number)) != 0 ? keptMarked : keptOther).push_back(c);
+      }
+    }
+    for (FoundRun* run : settled) run->Done();
+    std::string text = "A check run that did not finish ";
+    text += back.empty() && keptMarked.empty() ? "had left no check marked printed" : "left checks marked printed";
+    if (!back.empty()) text += "; they have their flags back: " + CheckList(back);
+    if (!keptMarked.empty()) {
+      text += "; changed in the register since, these are left marked printed as it holds them: " + CheckList(keptMarked);
+    }
+    if (!keptOther.empty()) text += "; changed in the register since, these keep what it holds now: " + CheckList(keptOther);
+    if (!already.empty()) text += "; these have their flags from before it already: " + CheckList(already);
+    sentences.insert(sentences.begin(), text + ".");
+  }
+  std::string text;
+  for (const std::string& s : sentences) text += (text.empty() ? "" : " ") + s;
+  if (!text.empty()) WriteDebugLine(text);
+  return text;
+}
+
+// RunStart: what the start of a run found and did under the register's lock, told once the
+// lock is let go.
+struct RunStart {
+  uint32_t error = 0;  // the register (or the run's record) could not be read or written
+  std::string what = "written";
+  std::string subject;
+  std::string settled;  // SettleEndedRuns's line
+  std::vector<std::string> leftOut;
+  std::vector<NamedCheck> held;  // being printed by another run
+  std::string bytes;              // the register as read
+  std::vector<RangeLine> lines;  // the lines of the range in it
+  std::vector<RunCheck> run;
+};
+
+// StartRun: under the register's lock, runs that ended without settling are settled, the
+// run's checks selected (leaving out those another live run holds), its record written and
+// its checks marked printed and issued in place.
+void StartRun(const CheckRangeRequest& request, CheckRunRecord& record, RunStart& s) {
+  RegisterLock lock;
+  if ((s.error = lock.Error()) != 0) return;
+  std::vector<FoundRun> runs = FindCheckRuns();
+  s.settled = SettleEndedRuns(runs);
+  // The checks of live runs are theirs; so are those of an ended run that could not be
+  // settled (its record is still held here), until a start settles it.
+  // The range is of one bank: its checks are told apart by the value of their numbers.
+  const std::string bank = BankCode(request.bank);
+  std::unordered_map<int64_t, std::string> held;  // number -> its printed flag before that run
+  for (const FoundRun& run : runs) {
+    if (!run.live && !run.file.IsOpen()) continue;
+    for (const CheckRunEntry& e : run.entries) {
+      if (BankCode(e.bank) == bank) held.emplace(NumberOf(e.number), e.printedBefore);
+    }
+  }
+  if ((s.error = ReadRegister(s.bytes)) != 0) {
+    s.what = "read";
+    return;
+  }
+  s.lines = LinesOfRange(s.bytes, request);
+  std::vector<RangeLine>& lines = s.lines;
+  std::unordered_map<int64_t, size_t> linesOfNumber;
+  linesOfNumber.reserve(lines.size());
+  for (const RangeLine& l : lines) {
+    if (l.check) ++linesOfNumber[l.number];
+  }
+  std::vector<RangeLine*> chosen;
+  std::vector<std::string> shortLines;
+  for (RangeLine& l : lines) {
+    if (!l.check) {
+      if (!Trim(l.content).empty()) {
+        const LineHead head = HeadOf(l.content);
+        shortLines.push_back(CheckName(RawField(head.bank), RawField(head.number)) + ": its register line holds " +
+                             std::to_string(l.fields) + " fields; a check needs " + std::to_string(kCheckFields));
+      }
+      continue;
+    }
+    const StoredCheck& c = *l.check;
+    if (auto it = held.find(l.number); it != held.end()) {
+      if (Wanted(c, request, it->second)) s.held.push_back({c.bank, c.number});
+      continue;
+    }
+    if (Wanted(c, request, c.printed)) chosen.push_back(&l);
+  }
+  SortByNumber(chosen);
+  s.run.reserve(chosen.size());
+  for (RangeLine* l : chosen) {
+    const StoredCheck& c = *l->check;
+    std::string why = WhyLeftOut(c, linesOfNumber[l->number]);
+    const auto at = FlagPositions(l->content);
+    if (why.empty() && !at) why = "its printed and issued flags are not a character each";
+    if (!why.empty()) {
+      s.leftOut.push_back(CheckName(c.bank, c.number) + ": " + why);
+      continue;
+    }
+    RunCheck& r = s.run.emplace_back(RunCheck{&c, l->content, l->offset, std::string(l->content), at->first, at->second});
+    r.marked[r.printedAt] = 'Y';
+    r.marked[r.issuedAt] = 'Y';
+  }
+  s.leftOut.insert(s.leftOut.end(), shortLines.begin(), shortLines.end());
+  if (s.run.empty()) return;
+
+  // What the run is about to change is recorded before it marks anything, so that a run that
+  // never settles (a crash, a kill) is undone by the next start, and another run leaves its
+  // checks alone meanwhile.
+  std::vector<CheckRunEntry> entries;
+  entries.reserve(s.run.size());
+  for (const RunCheck& c : s.run) {
+    std::string line = c.marked;
+    entries.push_back({c.check->bank, c.check->number, std::string(1, c.read[c.printedAt]),
+                       std::string(1, c.read[c.issuedAt]), c.offset, std::move(line)});
+  }
+  if ((s.error = record.Begin(entries)) != 0) {
+    s.subject = "The record of this check run in " + StatePath("checkruns");
+    s.run.clear();
+    return;
+  }
+  // The checks of the run are printed and issued from now on, all in one change, before the
+  // first is handed over (the library gives a check it cannot print its flags back).
+  std::vector<LineEdit> marks;
+  marks.reserve(s.run.size());
+  for (const RunCheck& c : s.run) {
+    std::string read = c.marked;
+    read[c.printedAt] = c.read[c.printedAt];
+    read[c.issuedAt] = c.read[c.issuedAt];
+    marks.push_back({c.offset, std::move(read), {{c.printedAt, 'Y'}, {c.issuedAt, 'Y'}}});
+  }
+  if ((s.error = EditRegisterLines(marks)) != 0) {
+    record.Settle();
+    s.run.clear();
+    return;
+  }
+  for (size_t i = marks.size(); i-- > 0;) {
+    if (marks[i].done) continue;
+    s.leftOut.push_back(CheckName(s.run[i].check->bank, s.run[i].check->number) +
+                        ": its register line changed while the run started");
+    s.run.erase(s.run.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+// GiveBack: the flags given back during the run, in one change under the register's lock;
+// then the record goes. A register that cannot take them keeps the record of those checks
+// alone, for the next start; checks whose lines no longer hold the run's marks keep what the
+// register holds. Both are said.
+void GiveBack(std::vector<RunCheck>& run, CheckRunRecord& record) {
+  std::vector<LineEdit> edits;
+  std::vector<CheckRunEntry> entries;
+  std::vector<NamedCheck> back, odd;
+  for (const RunCheck& c : run) {
     if (!c.givenBack) continue;
-    changes.push_back({c.marked, WithFlags(c.marked, c.printedBack, c.issuedBack)});
-    whose.push_back(i);
+    if (!c.printedBack || !c.issuedBack) {
+      odd.push_back({c.check->bank, c.check->number});
+      continue;
+    }
+    edits.push_back({c.offset, c.marked, {{c.printedAt, *c.printedBack}, {c.issuedAt, *c.issuedBack}}});
+    back.push_back({c.check->bank, c.check->number});
   }
-  std::vector<std::string> kept;
-  error = ChangeLines(changes);
-  for (size_t i = 0; i < changes.size(); ++i) {
-    if (error != 0 || !changes[i].found) kept.push_back(CheckName(checks[whose[i]].check.bank, checks[whose[i]].check.number));
+  uint32_t err = 0;
+  bool kept = false;
+  if (!edits.empty()) {
+    RegisterLock lock;
+    if ((err = lock.Error()) == 0) err = EditRegisterLines(edits);
+    // What is kept names only the checks given back: the others stand as printed.
+    if (err != 0) {
+      for (const RunCheck& c : run) {
+        if (!c.givenBack || !c.printedBack || !c.issuedBack) continue;
+        entries.push_back({c.check->bank, c.check->number, std::string(1, *c.printedBack),
+                           std::string(1, *c.issuedBack), c.offset, c.marked});
+      }
+    }
+    kept = err != 0 && record.Narrow(entries) == 0;
+    if (kept) {
+      record.Keep();
+    } else {
+      record.Settle();
+    }
+  } else {
+    record.Settle();
   }
-  return kept;
+  if (!odd.empty()) StayMarked(odd, "The flags given back for them are not a character each", false);
+  if (err != 0) {
+    StayMarked(back, "The check register " + StatePath(kChecksFile) + " cannot be written (" +
+                         platform::winenv::Win32ErrorText(err) + ")", kept);
+    return;
+  }
+  std::vector<NamedCheck> changed;
+  for (size_t i = 0; i < edits.size(); ++i) {
+    if (!edits[i].done) changed.push_back(back[i]);
+  }
+  if (!changed.empty()) StayMarked(changed, "Their lines in the check register changed during the run", false);
 }
 
 }  // namespace
 
-std::string CheckKey(std::string_view bank, std::string_view number) {
-  return platform::base::StoredCode(bank, platform::base::kProfileCodeWidth) + "\t" +
-         std::to_string(platform::base::StrToIntDef(Trim(number), -1));
-}
-
 std::vector<StoredCheck> SelectChecks(const CheckRangeRequest& request) {
-  const std::vector<StoredCheck> all = Checks();
+  std::string bytes;
+  if (ReadRegister(bytes) != 0) return {};
+  std::vector<RangeLine> lines = LinesOfRange(bytes, request);
+  std::vector<RangeLine*> chosen;
+  for (RangeLine& l : lines) {
+    if (l.check && Wanted(*l.check, request, l.check->printed)) chosen.push_back(&l);
+  }
+  SortByNumber(chosen);
   std::vector<StoredCheck> selected;
-  for (size_t i : Selected(all, request)) selected.push_back(all[i]);
+  for (RangeLine* l : chosen) selected.push_back(std::move(*l->check));
   return selected;
 }
 
 bool GiveCheckFlagsBack(std::string_view bank, std::string_view number, std::string_view printed,
                         std::string_view issued, uint32_t* error) {
   if (activeRun != nullptr) {
-    auto it = activeRun->byKey.find(CheckKey(bank, number));
-    if (it != activeRun->byKey.end()) {
+    auto it = activeRun->byNumber.find(NumberOf(TrimmedView(number)));
+    if (it != activeRun->byNumber.end() && BankCode(bank) == activeRun->bank) {
       RunCheck& c = activeRun->checks[it->second];
       c.givenBack = true;
-      c.printedBack = printed;
-      c.issuedBack = issued;
+      c.printedBack = OneByte(printed);
+      c.issuedBack = OneByte(issued);
       if (error != nullptr) *error = 0;
       return true;
     }
@@ -708,108 +1017,57 @@ bool GiveCheckFlagsBack(std::string_view bank, std::string_view number, std::str
 }
 
 std::string SettleUnfinishedCheckRuns() {
-  std::vector<UnsettledRun> runs = TakeUnsettledRuns();
-  if (runs.empty()) return {};
-  std::vector<LineChange> changes;
-  std::vector<std::string> names;
-  for (const UnsettledRun& run : runs) {
-    for (const CheckRunEntry& e : run.entries) {
-      changes.push_back({e.markedLine, WithFlags(e.markedLine, e.printedBefore, e.issuedBefore)});
-      names.push_back(CheckName(e.bank, e.number));
-    }
-  }
-  if (const uint32_t err = ChangeLines(changes)) {
-    // The records stay for the next start.
-    const std::string text = "A check run that did not finish left checks marked printed, and the check register " +
-                             StatePath(kChecksFile) + " cannot be written (" +
-                             platform::winenv::Win32ErrorText(err) + ") to give them their flags back";
+  RegisterLock lock;
+  if (const uint32_t err = lock.Error()) {
+    const std::string text = "The check register " + StatePath(kChecksFile) + " cannot be locked (" +
+                             platform::winenv::Win32ErrorText(err) +
+                             ") to settle a check run that did not finish; the next start settles it.";
     WriteErrorLine("76", "fPrintCheckRange: " + text);
-    return text + ".";
+    return text;
   }
-  for (UnsettledRun& run : runs) run.Done();
-  std::string back, changed;
-  for (size_t i = 0; i < changes.size(); ++i) {
-    std::string& list = changes[i].found ? back : changed;
-    list += (list.empty() ? "" : ", ") + names[i];
-  }
-  std::string text = "A check run that did not finish left checks marked printed";
-  if (!back.empty()) text += "; they have their flags back: " + back;
-  if (!changed.empty()) text += "; changed in the register since, these keep what it holds now: " + changed;
-  WriteDebugLine(text);
-  return text + ".";
+  std::vector<FoundRun> runs = FindCheckRuns();
+  return SettleEndedRuns(runs);
 }
 
 int RunCheckRange(const CheckRangeRequest& request, const CheckCallbacks& callbacks) {
-  if (const std::string settled = SettleUnfinishedCheckRuns(); !settled.empty()) {
-    ShowHostDialog("message", "Check Register", settled, false);
-  }
-  RegisterLines reg;
-  if (uint32_t err = ReadRegisterLines(reg)) {
-    RegisterFailure(err, "read");
-    return 0;
-  }
   if (callbacks.fUpdateStatus != nullptr) callbacks.fUpdateStatus("Selecting Checks");
-  std::unordered_map<std::string, size_t> linesOfNumber;
-  for (const StoredCheck& c : reg.checks) ++linesOfNumber[CheckKey(c.bank, c.number)];
-  std::vector<std::string> leftOut;
-  std::vector<RunCheck> run;
-  for (size_t i : Selected(reg.checks, request)) {
-    const StoredCheck& c = reg.checks[i];
-    if (const std::string why = WhyLeftOut(c, linesOfNumber[CheckKey(c.bank, c.number)]); !why.empty()) {
-      leftOut.push_back(CheckName(c.bank, c.number) + ": " + why);
-      continue;
-    }
-    run.push_back({c, reg.lines[i], WithFlags(reg.lines[i], "Y", "Y")});
-  }
-  ShortLinesOfRange(reg, request, leftOut);
-  LeftOut(leftOut);
-
-  // What the run is about to change is recorded before it marks anything, so that a run that
-  // never settles (a crash, a kill) is undone by the next start.
   CheckRunRecord record;
-  if (!run.empty()) {
-    std::vector<CheckRunEntry> entries;
-    for (const RunCheck& c : run) entries.push_back({c.check.bank, c.check.number, c.check.printed, c.check.issued, c.marked});
-    if (uint32_t err = record.Begin(entries)) {
-      RegisterFailure(err, "written", "The record of this check run in " + StatePath("checkruns"));
-      return 0;
-    }
-  }
-  // The checks of the run are printed and issued from now on, all in one save, before the
-  // first is handed over (the library gives a check it cannot print its flags back). A
-  // register that cannot be written would leave printed checks unmarked: nothing is handed
-  // over or printed, every check keeps its flags, and it is said. A line changed since it was
-  // read is left out of the run.
-  std::vector<LineChange> marks;
-  for (const RunCheck& c : run) marks.push_back({c.line, c.marked});
-  if (uint32_t err = ChangeLines(marks)) {
-    RegisterFailure(err);
+  RunStart start;
+  StartRun(request, record, start);
+  // The lock is let go before anything is said.
+  if (!start.settled.empty()) ShowHostDialog("message", "Check Register", start.settled, false);
+  LeftOut(start.leftOut);
+  BeingPrintedElsewhere(start.held);
+  if (start.error != 0) {
+    RegisterFailure(start.error, start.what, start.subject);
     return 0;
   }
-  std::vector<std::string> changedMeanwhile;
-  for (size_t i = marks.size(); i-- > 0;) {
-    if (marks[i].found) continue;
-    changedMeanwhile.push_back(CheckName(run[i].check.bank, run[i].check.number) +
-                               ": its register line changed while the run started");
-    run.erase(run.begin() + static_cast<std::ptrdiff_t>(i));
+  std::vector<RunCheck>& run = start.run;
+  if (run.empty()) {
+    if (callbacks.fPrintTheChecks != nullptr) {
+      const int32_t result = callbacks.fPrintTheChecks(request.reportDigit, request.askFlag);
+      WriteJournal("fPrintTheChecks", {std::string(1, request.reportDigit), std::string(1, request.askFlag),
+                                       std::to_string(result)});
+    }
+    return 0;
   }
-  LeftOut(changedMeanwhile);
 
-  ActiveRun active{run, {}};
-  for (size_t i = 0; i < run.size(); ++i) active.byKey[CheckKey(run[i].check.bank, run[i].check.number)] = i;
+  ActiveRun active{run, BankCode(request.bank), {}};
+  active.byNumber.reserve(run.size());
+  for (size_t i = 0; i < run.size(); ++i) active.byNumber[NumberOf(run[i].check->number)] = i;
   activeRun = &active;
   platform::base::Cleanup runEnd([] { activeRun = nullptr; });
   size_t added = 0;
   while (added < run.size()) {
-    const TCheckPrintRecord checkRecord = CheckRecord(run[added].check, request.printNumber);
+    const TCheckPrintRecord checkRecord = CheckRecord(*run[added].check, request.printNumber);
     ++added;
     if (callbacks.fAddCheckToTable == nullptr || callbacks.fAddCheckToTable(&checkRecord) != 0) break;
   }
   // Checks a Cancel kept from being handed over get their flags back with the others.
   for (size_t i = added; i < run.size(); ++i) {
     run[i].givenBack = true;
-    run[i].printedBack = run[i].check.printed;
-    run[i].issuedBack = run[i].check.issued;
+    run[i].printedBack = run[i].check->printed.size() == 1 ? std::optional<char>(run[i].check->printed[0]) : std::nullopt;
+    run[i].issuedBack = run[i].check->issued.size() == 1 ? std::optional<char>(run[i].check->issued[0]) : std::nullopt;
   }
   if (callbacks.fPrintTheChecks != nullptr) {
     const int32_t result = callbacks.fPrintTheChecks(request.reportDigit, request.askFlag);
@@ -817,18 +1075,7 @@ int RunCheckRange(const CheckRangeRequest& request, const CheckCallbacks& callba
                                      std::to_string(result)});
   }
   activeRun = nullptr;
-  // The run settles: the flags given back in one save, then the record removed. A register
-  // that cannot take them keeps the record, so that the next start gives them back.
-  uint32_t err = 0;
-  const std::vector<std::string> kept = GiveBack(run, err);
-  if (err != 0) {
-    StayMarked(kept, "The check register " + StatePath(kChecksFile) + " cannot be written (" +
-                         platform::winenv::Win32ErrorText(err) + ")", true);
-    record.Keep();
-    return static_cast<int>(added);
-  }
-  if (!kept.empty()) StayMarked(kept, "Their lines in the check register changed during the run", false);
-  record.Settle();
+  GiveBack(run, record);
   return static_cast<int>(added);
 }
 

@@ -14,11 +14,17 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/host/check_printing.h"
+#include "platform/host/check_register_file.h"
 #include "platform/host/check_run_record.h"
 #include "platform/host/host_files.h"
 #include "platform/host/host_logs.h"
@@ -369,7 +375,8 @@ TEST(CheckRegisterLines, ARunChangesOnlyTheFlagsOfItsChecks) {
 }
 
 // A register that cannot be written (or read) stops the run before any check is handed over,
-// and leaves the file as it was: denied, in use, failing after a few bytes.
+// and leaves the file as it was: denied, in use, failing after a few bytes (the bytes written
+// put back from the journal, which then goes).
 TEST(CheckRegisterLines, ARegisterThatCannotBeWrittenIsLeftAsItWas) {
   ScopedHostRoot root(TestRootName());
   PutCheck(Check("  1", "1001", "12/01/2026", "Office Supply Co", 125.5, "N"));
@@ -392,7 +399,8 @@ TEST(CheckRegisterLines, ARegisterThatCannotBeWrittenIsLeftAsItWas) {
     testing::SharedMachine().ClearFaults();
     EXPECT_TRUE(Library::added.empty());
     EXPECT_TRUE(Library::prints.empty());
-    EXPECT_EQ(RegisterBytes(), before);
+    EXPECT_EQ(RegisterBytes(), before);  // a write that failed midway was put back at once
+    EXPECT_FALSE(platform::winenv::FileExists(RegisterJournalPath()));
     ASSERT_FALSE(ReadErrorLog().empty());
     EXPECT_NE(ReadErrorLog()[0].find("76: fPrintCheckRange: The check register " + path + " cannot be "),
               std::string::npos)
@@ -502,38 +510,54 @@ TEST(CheckRunLines, LinesThatCannotPrintAreListed) {
   EXPECT_EQ(RegisterBytes(), bytes);
 }
 
-// Lines appended meanwhile by a writer that takes no lock are kept by every save of a run:
+// Lines appended meanwhile by a writer that takes no lock are kept by every change of a run:
 // 300 checks marked and given back while a second writer appends 200 lines, one a
-// millisecond.
+// millisecond, reopening the register for each line or holding one descriptor for the whole
+// run (a shell loop with one ">>").
 TEST(CheckRunLines, LinesAppendedDuringARunAreKept) {
-  ScopedHostRoot root(TestRootName());
-  std::string bytes;
-  for (int n = 1; n <= 300; ++n) bytes += Line("  1", std::to_string(5000 + n).c_str(), "Payee", "N");
-  WriteRegister(bytes);
-  std::string hostPath;
-  ASSERT_EQ(platform::winenv::ResolvePath(StatePath("checks.txt"), hostPath), 0u);
-  std::atomic<bool> go{false};
-  std::atomic<int> appended{0};
-  std::thread writer([&] {
-    while (!go) std::this_thread::yield();
+  enum class Writer { kReopensPerLine, kHoldsOneDescriptor };
+  for (const Writer how : {Writer::kReopensPerLine, Writer::kHoldsOneDescriptor}) {
+    SCOPED_TRACE(how == Writer::kReopensPerLine ? "reopens per line" : "holds one descriptor");
+    ScopedHostRoot root(TestRootName());
+    std::string bytes;
+    for (int n = 1; n <= 300; ++n) bytes += Line("  1", std::to_string(5000 + n).c_str(), "Payee", "N");
+    WriteRegister(bytes);
+    std::string hostPath;
+    ASSERT_EQ(platform::winenv::ResolvePath(StatePath("checks.txt"), hostPath), 0u);
+    std::atomic<bool> go{false};
+    std::atomic<int> appended{0};
+    std::thread writer([&] {
+      std::ofstream held;
+      if (how == Writer::kHoldsOneDescriptor) held.open(hostPath, std::ios::app);
+      while (!go) std::this_thread::yield();
+      for (int i = 1; i <= 200; ++i) {
+        const std::string line = Line("  3", std::to_string(i).c_str(), "Appended", "N");
+        if (how == Writer::kHoldsOneDescriptor) {
+          held << line << std::flush;
+        } else {
+          std::ofstream(hostPath, std::ios::app) << line;
+        }
+        ++appended;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    RejectingLibrary::Reset();
+    RejectingLibrary::duringPrint = [&] {
+      while (appended < 100) std::this_thread::yield();
+    };
+    go = true;
+    EXPECT_EQ(RunCheckRange(Range("1", "1", "99999", false), RejectingLibrary::Callbacks()), 300);
+    writer.join();
+    const std::string after = RegisterBytes();
+    size_t appendedBytes = 0;
     for (int i = 1; i <= 200; ++i) {
-      std::ofstream(hostPath, std::ios::app) << Line("  3", std::to_string(i).c_str(), "Appended", "N");
-      ++appended;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const std::string line = Line("  3", std::to_string(i).c_str(), "Appended", "N");
+      EXPECT_NE(after.find(line), std::string::npos) << i;
+      appendedBytes += line.size();
     }
-  });
-  RejectingLibrary::Reset();
-  RejectingLibrary::duringPrint = [&] {
-    while (appended < 100) std::this_thread::yield();
-  };
-  go = true;
-  EXPECT_EQ(RunCheckRange(Range("1", "1", "99999", false), RejectingLibrary::Callbacks()), 300);
-  writer.join();
-  const std::string after = RegisterBytes();
-  for (int i = 1; i <= 200; ++i) {
-    EXPECT_NE(after.find(Line("  3", std::to_string(i).c_str(), "Appended", "N")), std::string::npos) << i;
+    EXPECT_EQ(after.size(), bytes.size() + appendedBytes);  // every line once, none written over
+    EXPECT_EQ(after.substr(0, bytes.size()), bytes);  // the run's own lines given back
   }
-  EXPECT_EQ(after.substr(0, bytes.size()), bytes);  // the run's own lines given back
 }
 
 // A run records what it is about to change before it marks anything, and removes the record
@@ -563,14 +587,15 @@ TEST(CheckRunLines, ARunThatDidNotSettleIsSettledByTheNextStart) {
   WriteRegister(Line("  1", "1001", "One", "Y") + Line("  1", "1002", "Two", "Y") + Line("  1", "1003", "Three", "Y"));
   {
     CheckRunRecord killed;
-    ASSERT_EQ(killed.Begin({{"  1", "1001", "N", "N", Content(Line("  1", "1001", "One", "Y"))},
-                            {"  1", "1002", "N", "N", Content(Line("  1", "1002", "Two", "Y"))}}),
+    ASSERT_EQ(killed.Begin({{"  1", "1001", "N", "N", 0, Content(Line("  1", "1001", "One", "Y"))},
+                            {"  1", "1002", "N", "N", static_cast<int64_t>(Line("  1", "1001", "One", "Y").size()),
+                             Content(Line("  1", "1002", "Two", "Y"))}}),
               0u);
     killed.Keep();
   }
   EXPECT_EQ(SettleUnfinishedCheckRuns(),
-            "A check run that did not finish left checks marked printed; they have their flags back: check 1001 of "
-            "bank 1, check 1002 of bank 1.");
+            "A check run that did not finish left checks marked printed; they have their flags back: checks "
+            "1001\x96" "1002 of bank 1, 2.");
   EXPECT_EQ(RegisterBytes(), bytes);
   EXPECT_EQ(SettleUnfinishedCheckRuns(), "");
 }
@@ -591,15 +616,275 @@ TEST(CheckRunLines, AGiveBackThatCannotBeWrittenSaysTheChecksStayMarked) {
   EXPECT_EQ(RegisterBytes(), Line("  1", "1001", "One", "Y") + Line("  1", "1002", "Two", "Y"));
   const std::vector<std::string> errors = ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("; these checks stay marked printed: check 1001 of bank 1, check 1002 of bank 1. The next "
+  EXPECT_NE(errors[0].find("; these checks stay marked printed: checks 1001\x96" "1002 of bank 1, 2. The next "
                            "check run gives them their flags back."),
             std::string::npos)
       << errors[0];
   for (const std::string& e : errors) EXPECT_EQ(e.find("keeps its flags"), std::string::npos) << e;
   EXPECT_EQ(SettleUnfinishedCheckRuns(),
-            "A check run that did not finish left checks marked printed; they have their flags back: check 1001 of "
-            "bank 1, check 1002 of bank 1.");
+            "A check run that did not finish left checks marked printed; they have their flags back: checks "
+            "1001\x96" "1002 of bank 1, 2.");
   EXPECT_EQ(RegisterBytes(), bytes);
+}
+
+// Workstation: a check run in a forked process (another workstation's program): it marks its
+// checks, waits at its print until answered, then keeps them printed (Yes) or gives every one
+// its flags back (No), or is killed there. Its exit status is the number of checks it added.
+class Workstation {
+public:
+  explicit Workstation(const CheckRangeRequest& request) {
+    if (pipe(toChild_) != 0 || pipe(fromChild_) != 0) return;
+    pid_ = fork();
+    if (pid_ != 0) return;
+    answerFd = toChild_[0];
+    waitingFd = fromChild_[1];
+    added.clear();
+    _exit(RunCheckRange(request, {Add, Status, Print}));
+  }
+  ~Workstation() {
+    if (pid_ > 0) Kill();
+    for (int fd : {toChild_[0], toChild_[1], fromChild_[0], fromChild_[1]}) close(fd);
+  }
+  // WaitAtPrint: true once the run waits at its print.
+  bool WaitAtPrint() {
+    char c = 0;
+    return pid_ > 0 && read(fromChild_[0], &c, 1) == 1;
+  }
+  // Answer: 'y' or 'n'; the run's exit status.
+  int Answer(char answer) {
+    if (write(toChild_[1], &answer, 1) != 1) return -1;
+    int status = 0;
+    const pid_t pid = std::exchange(pid_, -1);
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
+  void Kill() {
+    const pid_t pid = std::exchange(pid_, -1);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+
+private:
+  static inline int answerFd = -1, waitingFd = -1;
+  static inline std::vector<TCheckPrintRecord> added;
+  static int32_t Add(const TCheckPrintRecord* r) {
+    added.push_back(*r);
+    return 0;
+  }
+  static int32_t Status(const char*) { return 0; }
+  static int32_t Print(char, char) {
+    char answer = 'n';
+    if (write(waitingFd, "w", 1) != 1 || read(answerFd, &answer, 1) != 1) _exit(100);
+    if (answer == 'y') return 0;
+    for (const TCheckPrintRecord& r : added) (void)GiveCheckFlagsBack(r.BankNum, r.ChkNum, r.PrevPrint, r.PrevIssue);
+    return -1;
+  }
+  pid_t pid_ = -1;
+  int toChild_[2] = {-1, -1};
+  int fromChild_[2] = {-1, -1};
+};
+
+// PrintedFlags: the printed flag of each check first..last of bank 1 ("NNYY").
+std::string PrintedFlags(int first, int last) {
+  std::string flags;
+  for (int n = first; n <= last; ++n) {
+    const std::optional<StoredCheck> c = FindCheck("1", std::to_string(n));
+    flags += c ? c->printed : "?";
+  }
+  return flags;
+}
+
+// A check belongs to one run at a time: while workstation A's run of 3001 to 3010 waits at its
+// print, workstation B's Reprint of 3005 to 3015 leaves 3005 to 3010 out and says so, and
+// prints 3011 to 3015. Whichever answers first, and when A is killed at its print (the next
+// start settles it), A's No gives back only its own checks and B's accepted checks stay
+// marked. A killed before B starts is settled by B's start, which then takes the checks.
+TEST(CheckRunsAtTwoWorkstations, ACheckBelongsToOneRunAtATime) {
+  enum class Steps { kBYesThenANo, kANoThenBYes, kBYesThenAKilled, kAKilledBeforeB };
+  const struct {
+    const char* what;
+    Steps steps;
+    const char* flags;  // printed flags of 3001 to 3015 afterwards
+    int addedByB;
+  } cases[] = {
+      {"B answers Yes, then A No", Steps::kBYesThenANo, "NNNNNNNNNNYYYYY", 5},
+      {"A answers No, then B Yes", Steps::kANoThenBYes, "NNNNNNNNNNYYYYY", 5},
+      {"B answers Yes, A is killed at its print", Steps::kBYesThenAKilled, "NNNNNNNNNNYYYYY", 5},
+      {"A is killed before B starts", Steps::kAKilledBeforeB, "NNNNYYYYYYYYYYY", 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedHostRoot root(TestRootName());
+    std::string bytes;
+    for (int n = 3001; n <= 3015; ++n) bytes += Line("  1", std::to_string(n).c_str(), "Payee", "N");
+    WriteRegister(bytes);
+    ClearLogs();
+    CheckRangeRequest reprint = Range("1", "3005", "3015", true);
+    Workstation a(Range("1", "3001", "3010", false));
+    ASSERT_TRUE(a.WaitAtPrint());
+    EXPECT_EQ(PrintedFlags(3001, 3015), "YYYYYYYYYYNNNNN");
+    std::string settled;
+    if (c.steps == Steps::kAKilledBeforeB) {
+      a.Kill();
+      Workstation b(reprint);
+      ASSERT_TRUE(b.WaitAtPrint());
+      EXPECT_EQ(b.Answer('y'), c.addedByB);
+    } else {
+      Workstation b(reprint);
+      ASSERT_TRUE(b.WaitAtPrint());
+      EXPECT_EQ(PrintedFlags(3001, 3015), "YYYYYYYYYYYYYYY");
+      if (c.steps == Steps::kANoThenBYes) {
+        EXPECT_EQ(a.Answer('n'), 10);
+        EXPECT_EQ(b.Answer('y'), c.addedByB);
+      } else {
+        EXPECT_EQ(b.Answer('y'), c.addedByB);
+        if (c.steps == Steps::kBYesThenANo) {
+          EXPECT_EQ(a.Answer('n'), 10);
+        } else {
+          a.Kill();
+          settled = SettleUnfinishedCheckRuns();
+        }
+      }
+      const std::vector<std::string> errors = ReadErrorLog();
+      EXPECT_NE(std::find(errors.begin(), errors.end(),
+                          "76: fPrintCheckRange: 3005\x96" "3010 are being printed at another workstation; this run "
+                          "leaves them out"),
+                errors.end());
+    }
+    EXPECT_EQ(PrintedFlags(3001, 3015), c.flags);
+    if (c.steps == Steps::kBYesThenAKilled) {
+      EXPECT_EQ(settled, "A check run that did not finish left checks marked printed; they have their flags back: "
+                         "checks 3001\x96" "3010 of bank 1, 10.");
+    }
+    EXPECT_EQ(SettleUnfinishedCheckRuns(), "");
+  }
+}
+
+// A change of the register killed midway (marking the run's checks, or giving them back) is
+// put back from its journal by whoever takes the register's lock next: the register then reads
+// byte for byte as before that change; settling the killed run then gives the marks back.
+TEST(CheckRegisterJournal, AChangeKilledMidwayIsPutBackByTheNextStart) {
+  const struct {
+    const char* what;
+    bool givingBack;
+    const char* crashAt;  // bytes written to the register before the kill
+  } cases[] = {
+      {"marking, first byte", false, "1"},
+      {"marking, midway", false, "2000"},
+      {"giving back, first byte", true, "1"},
+      {"giving back, midway", true, "2000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedHostRoot root(TestRootName());
+    std::string bytes, marked;
+    for (int n = 5001; n <= 5300; ++n) {
+      bytes += Line("  1", std::to_string(n).c_str(), "Payee", "N");
+      marked += Line("  1", std::to_string(n).c_str(), "Payee", "Y");
+    }
+    WriteRegister(bytes);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (!c.givingBack) testing::SharedMachine().AddFault("crash", StatePath("checks.txt"), c.crashAt);
+      RejectingLibrary::Reset();
+      RejectingLibrary::duringPrint = [&] {
+        testing::SharedMachine().AddFault("crash", StatePath("checks.txt"), c.crashAt);
+      };
+      (void)RunCheckRange(Range("1", "1", "99999", false), RejectingLibrary::Callbacks());
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    testing::SharedMachine().ClearFaults();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_TRUE(platform::winenv::FileExists(RegisterJournalPath()));
+    EXPECT_NE(RegisterBytes(), c.givingBack ? marked : bytes);  // the change was under way
+    {
+      RegisterLock lock;
+      EXPECT_EQ(lock.Error(), 0u);
+    }
+    EXPECT_EQ(RegisterBytes(), c.givingBack ? marked : bytes);
+    EXPECT_FALSE(platform::winenv::FileExists(RegisterJournalPath()));
+    const std::string settled = SettleUnfinishedCheckRuns();
+    EXPECT_NE(settled.find(c.givingBack ? "they have their flags back: checks 5001\x96" "5300 of bank 1, 300."
+                                        : "these have their flags from before it already: checks 5001\x96" "5300 of "
+                                          "bank 1, 300."),
+              std::string::npos)
+        << settled;
+    EXPECT_EQ(RegisterBytes(), bytes);
+  }
+}
+
+// Settling says what it did, briefly: the checks as ranges with a count; those changed in
+// the register since are left as it holds them ("left marked printed" only when they are); a
+// record that is no record is named as unreadable and removed, changing nothing; a record cut
+// in its last line (its run ended writing it, before marking) names that check and changes
+// nothing.
+TEST(CheckRunLines, SettlingSaysWhatItDidBriefly) {
+  std::string unmarked, marked;
+  std::vector<CheckRunEntry> entries;
+  for (int n = 20001; n <= 21000; ++n) {
+    const std::string number = std::to_string(n);
+    entries.push_back({"  1", number, "N", "N", static_cast<int64_t>(marked.size()),
+                       Content(Line("  1", number.c_str(), "Payee", "Y"))});
+    unmarked += Line("  1", number.c_str(), "Payee", "N");
+    marked += Line("  1", number.c_str(), "Payee", "Y");
+  }
+  // The first two lines changed since the run marked them (their payee): one still printed,
+  // one not.
+  const std::string changedHead = Line("  1", "20001", "Payfe", "Y") + Line("  1", "20002", "Payfe", "N");
+  const std::string changed = changedHead + marked.substr(changedHead.size());
+  const std::string cutRecord = JoinFields({"  1", "20001", "N", "N", "0", entries[0].markedLine}) + "\n" +
+                                JoinFields({"  1", "20002", "N", "N", std::to_string(entries[1].offset)}).substr(0, 20);
+  const struct {
+    const char* what;
+    std::string registerBytes;
+    std::string record;  // "" : the entries
+    std::string said;    // "%s": the record's path
+    std::string after;   // the register afterwards
+  } cases[] = {
+      {"killed at its box", marked, "",
+       "A check run that did not finish left checks marked printed; they have their flags back: checks "
+       "20001\x96" "21000 of bank 1, 1,000.",
+       unmarked},
+      {"killed after giving back", unmarked, "",
+       "A check run that did not finish had left no check marked printed; these have their flags from before it "
+       "already: checks 20001\x96" "21000 of bank 1, 1,000.",
+       unmarked},
+      {"changed since", changed, "",
+       "A check run that did not finish left checks marked printed; they have their flags back: checks "
+       "20003\x96" "21000 of bank 1, 998; changed in the register since, these are left marked printed as it holds "
+       "them: check 20001 of bank 1; changed in the register since, these keep what it holds now: check 20002 of "
+       "bank 1.",
+       changedHead + unmarked.substr(changedHead.size())},
+      {"garbage", marked, std::string("\x01\x02 not a record\n", 17),
+       "The record of a check run that did not finish, %s, cannot be read (its line 1 names no check the run "
+       "marked); it is removed and changed nothing.",
+       marked},
+      {"cut last line", marked, cutRecord,
+       "A check run that did not finish ended while writing its record, before it marked any check; the record's "
+       "last line (check 20002 of bank 1) was cut. Its checks keep what the register holds.",
+       marked},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedHostRoot root(TestRootName());
+    WriteRegister(c.registerBytes);
+    const std::string path = StatePath("checkruns") + "\\run-1.txt";
+    if (c.record.empty()) {
+      CheckRunRecord killed;
+      ASSERT_EQ(killed.Begin(entries), 0u);
+      killed.Keep();
+    } else {
+      ASSERT_EQ(platform::winenv::ForceFolders(StatePath("checkruns")), 0u);
+      ASSERT_EQ(platform::winenv::WriteWholeFile(path, c.record), 0u);
+    }
+    std::string said = c.said;
+    if (const size_t at = said.find("%s"); at != std::string::npos) said.replace(at, 2, path);
+    EXPECT_EQ(SettleUnfinishedCheckRuns(), said);
+    EXPECT_TRUE(RegisterBytes() == c.after);
+    EXPECT_FALSE(platform::winenv::FileExists(path));
+  }
 }
 
 // A stub line the record cannot hold is wrapped at its words, never cut: each piece fits the
