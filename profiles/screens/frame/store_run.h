@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "platform/pvdb/table.h"
+#include "profiles/core/save_journal.h"
 
 namespace platform::ui {
 class TForm;
@@ -67,17 +68,29 @@ public:
   // otherwise at once. write answers false when it failed (why: the reason a refusal gives then, "the
   // extra field 0020210 could not be written"); undo takes it back as OnUndo's does. False
   // when a write made at once failed.
-  bool Later(std::string why, std::function<bool()> write, std::function<bool()> undo);
+  // journal, when given, answers the store's state before the write for the run's journal
+  // (asked when the journal is written, before the write is made).
+  bool Later(std::string why, std::function<bool()> write, std::function<bool()> undo,
+             std::function<TPutBack()> journal = {});
   void DeferLater() { deferring_ = true; }
   // WriteLater: the deferred writes in order; false at the first that fails (Failed() says
   // why), the ones made before it then taken back with the rest by Undo.
   bool WriteLater();
   const std::string& Failed() const { return failed_; }
+  // Journal: a store the run writes, as it was before, for the run's journal (TSaveJournal):
+  // what a settle puts back should the run not end.
+  void Journal(TPutBack putBack) { putBacks_.push_back(std::move(putBack)); }
+  // PutBacks: every store journaled so far, the deferred writes' included (their state read now).
+  std::vector<TPutBack> PutBacks() const;
   // Keep: every write stays.
   void Keep() {
     undos_.clear();
     laters_.clear();
+    putBacks_.clear();
   }
+  // Forgo: the writes are put back by the journal, not by their undos: the tables written read
+  // their rows again and every undo is dropped.
+  void Forgo();
   // Undo: every write taken back, newest first (the deferred ones never made); false when one
   // could not be.
   bool Undo() { return UndoOutside({}, {}); }
@@ -96,9 +109,11 @@ private:
     std::string why;
     std::function<bool()> write;
     std::function<bool()> undo;
+    std::function<TPutBack()> journal;
   };
   std::vector<TUndo> undos_;
   std::vector<TLater> laters_;
+  std::vector<TPutBack> putBacks_;
   bool deferring_ = false;
   std::string failed_;
   std::vector<platform::pvdb::TPvTable*> tables_;
@@ -118,6 +133,13 @@ bool DeleteRowIn(TStoreRun& run, platform::pvdb::TPvTable& table, std::string_vi
 // the caller tells the person of a failure.
 [[nodiscard]] int16_t PutRecordIn(TStoreRun& run, int16_t handle, const void* record, int32_t length,
                                   int32_t keyLength);
+// JournalNewRow: the table's current row, which the run just inserted, for the run's journal
+// (taken back by removing it).
+void JournalNewRow(TStoreRun& run, platform::pvdb::TPvTable& table);
+// JournalRecordIn: a record of the file open on handle (key, keyLength bytes of it) as it was
+// before the run's write (before: its bytes, when it existed), for the run's journal.
+void JournalRecordIn(TStoreRun& run, int16_t handle, std::string_view key, int32_t keyLength, std::string before,
+                     bool existed);
 // InsertedRecordIn: a record of recordLength bytes the caller just inserted (insert only)
 // under key, taken back by deleting it.
 void InsertedRecordIn(TStoreRun& run, int16_t handle, std::string_view key, int32_t recordLength);
@@ -235,10 +257,23 @@ struct TRecordSave {
 bool RunRecordSave(const TRecordSave& save);
 
 // TRunMoment: where a save or delete stands: it has located the record shown and waits for its
-// locks (another workstation's commit may fall here), it has made every write under them and
-// not yet committed (a kill here must leave nothing of it), or it has committed the table and
-// record files and not yet written its extra fields (their lock still held).
-enum class TRunMoment : int { kWaitingForLocks = 0, kWritten = 1, kCommitted = 2 };
+// locks (another workstation's commit may fall here); it has made every write under them and
+// not yet journaled (a kill here leaves nothing of it); it has written its journal
+// (kJournaled), then each extra field (kExtraFieldWritten), committed the table
+// (kTableCommitted) and each record file (kRecordFileCommitted), and so every store
+// (kCommitted; the extra fields' lock still held); it has written its audit record and marked
+// its journal done (kAudited). A kill from kJournaled up to kAudited is put back whole by the
+// next settle; one after kAudited leaves the run stored whole.
+enum class TRunMoment : int {
+  kWaitingForLocks = 0,
+  kWritten = 1,
+  kCommitted = 2,
+  kJournaled = 3,
+  kExtraFieldWritten = 4,
+  kTableCommitted = 5,
+  kRecordFileCommitted = 6,
+  kAudited = 7,
+};
 // SetRunHook (tests): hook runs in every save and delete at each moment; nullptr: none.
 void SetRunHook(void (*hook)(int moment));
 
