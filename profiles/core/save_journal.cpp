@@ -353,13 +353,28 @@ bool PutBackAll(const std::string& record, const std::vector<TPutBack>& putBacks
   return all;
 }
 
+// Stores: the stores of a journal as a log line names them, each kind once with its count
+// ("2 records, the row of Bank, the extra field 0090525"), short enough for one log line.
 std::string Stores(const std::vector<TPutBack>& putBacks) {
-  std::string list;
+  std::vector<std::pair<std::string, int>> kinds;
   for (const TPutBack& p : putBacks) {
-    const std::string store = p.Store();
-    if (list.find(store) != std::string::npos) continue;
-    list += (list.empty() ? "" : ", ") + store;
+    const std::string store = p.kind == TPutBack::Kind::kRecord ? std::string("records") : p.Store();
+    auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == store; });
+    if (it == kinds.end()) {
+      kinds.emplace_back(store, 1);
+    } else {
+      ++it->second;
+    }
   }
+  std::string list;
+  for (const auto& [store, count] : kinds) {
+    std::string item = store == "records" ? std::to_string(count) + (count == 1 ? " record" : " records")
+                       : count == 1       ? store
+                                          : store + " (" + std::to_string(count) + ")";
+    list += (list.empty() ? "" : ", ") + item;
+  }
+  constexpr size_t kLongest = 120;
+  if (list.size() > kLongest) list = list.substr(0, kLongest - 3) + "...";
   return list.empty() ? "nothing" : list;
 }
 

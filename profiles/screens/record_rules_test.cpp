@@ -1409,13 +1409,14 @@ private:
 // workstation holds the record file: the put-back waits for it, as a save waits, and once it
 // is given back every store is as before.
 TEST_P(KillPointTest, APutBackThatMeetsABusyStoreWaitsAndPutsEverythingBack) {
-  if (C().recordFile == nullptr) GTEST_SKIP() << C().whyNoRecordFile;
+  if (C().rowByMainProgram) GTEST_SKIP() << "its row is the main program's: the save commits no table of its own";
   const StoreImage before = Unordered(Stores());
   ASSERT_TRUE(KilledAt(0, [this] {
     ExpectScreen([](TForm& f) {
       Edit(f, "Busy");
       UserClick(f, C().saveButton);
     });
+    Open();
   }, static_cast<int>(TRunMoment::kTableCommitted))) << "the save committed no table";
   ASSERT_NE(Unordered(Stores()), before) << "the killed save left nothing to put back";
   testing::TRecordFileHolder other(C().recordFile, [] { return std::string(); });
