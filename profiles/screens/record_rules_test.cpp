@@ -2130,8 +2130,9 @@ TEST_F(ExtraFieldSecondSaveTest, ASaveArrivingBeforeAnotherWritesItsExtraFieldsI
   ExpectTheirsAlone("Record changed by another user");
 }
 
-// The other save is held before its extra fields for longer than a save waits: this one is
-// refused naming the extra fields, storing nothing; the other then writes them as it would.
+// The other save is held once it has written its extra fields and committed, before its audit
+// record, for longer than a save waits: this one is refused naming the extra fields, storing
+// nothing; the other then ends as it would.
 TEST_F(ExtraFieldSecondSaveTest, ASaveWhoseWaitForTheExtraFieldsRunsOutNamesThem) {
   const auto other = HeldTheirs();
   ASSERT_TRUE(other->Held()) << "the other workstation's save never committed";
@@ -2142,7 +2143,7 @@ TEST_F(ExtraFieldSecondSaveTest, ASaveWhoseWaitForTheExtraFieldsRunsOutNamesThem
   const uint64_t start = clock_.TickCount();
   ExpectMineRefused(reason);
   EXPECT_GE(clock_.TickCount() - start, 10000u) << "the save gave up before a write's wait";
-  EXPECT_EQ(host::GetExtraField("0020202", "ADM"), "before");
+  EXPECT_EQ(host::GetExtraField("0020202", "ADM"), "theirs");
   EXPECT_TRUE(other->Commit()) << "the other workstation's save was not stored";
   ExpectTheirsAlone(reason);
 }

@@ -193,7 +193,7 @@ bool PostRowIn(TStoreRun& run, TPvTable& table, bool existing, const std::functi
   // The undo finds the row again by its values: the cursor may have moved meanwhile.
   const std::vector<Value> posted = RowValues(table);
   JournalRow(run, table, existing ? &was : nullptr, &posted);
-  run.OnUndo("The row of " + std::string(refusal), [&table, undo, posted] {
+  run.OnUndo("The row of " + table.TableName(), [&table, undo, posted] {
     bool onRow = true;
     for (int i = 0; i < table.FieldCount() && onRow; ++i) onRow = table.Fields(i).AsValue() == posted[static_cast<size_t>(i)];
     if (!onRow) {

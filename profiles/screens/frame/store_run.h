@@ -17,15 +17,19 @@
 //
 // The order is the same on every screen: every field typed into takes its text by its own
 // rule (a refusal keeps the text and stores nothing), the screen's reading of what they took
-// (its typed-code step, its questions, the values the other parts use), locate the record
-// shown, the rights, the write locks of the table database and the record files and the
-// extra fields' lock (TSaveLocks: every wait falls before the first write; a run that names
-// none says why in noLocks), the refusals (a record another workstation changed, deleted or
-// added since it was shown), every write (row, record files, extra fields, follow-on writes)
-// each with its undo, the commit of the table and then the record files, the audit and the
-// screen's own end (the record kept as now stored, the change flags cleared). A lock not had, a write or a commit
-// that fails is told; the table's and record files' writes are rolled back, the host's files
-// (extra fields) taken back, newest first, no audit record is written and the edits stay.
+// (its typed-code step, its questions, the values the other parts use), the journals of runs
+// that did not end settled (TSaveJournal), locate the record shown, the rights, the write
+// locks of the table database and the record files and the extra fields' lock (TSaveLocks:
+// every wait falls before the first write; a run that names none says why in noLocks), the
+// refusals (a record another workstation changed, deleted or added since it was shown), every
+// write (row, record files, follow-on writes) each with its undo and its journal entry, the
+// journal written, the extra fields, the commit of the table and then the record files, the
+// audit and the journal done (still under the extra fields' lock), then the screen's own end
+// (the record kept as now stored, the change flags cleared). A lock not had, a write or a
+// commit that fails is told; the table's and record files' writes are rolled back, every
+// store the journal holds is put back under the extra fields' lock, no audit record is
+// written and the edits stay. A store that cannot be put back is left journaled for the next
+// settle, and the person is told the change stands in part until then.
 //
 // Callers: the record screens, on the user-interface thread with the host calls bound.
 #pragma once
@@ -63,8 +67,9 @@ public:
   // Wrote: table posted or deleted through; it reads its row again after a rollback.
   void Wrote(platform::pvdb::TPvTable& table);
   // Later: a write to a store outside the transactions (the host's extra fields). While the
-  // run defers (DeferLater: a save or delete under its locks) it is made only once the locked
-  // stores are committed (WriteLater), so that a run ended before then leaves nothing of it;
+  // run defers (DeferLater: a save or delete under its locks) it is made only once the run's
+  // journal is written, before the locked stores are committed (WriteLater), so that a run
+  // ended before then leaves nothing of it and one ended after is put back by the journal;
   // otherwise at once. write answers false when it failed (why: the reason a refusal gives then, "the
   // extra field 0020210 could not be written"); undo takes it back as OnUndo's does. False
   // when a write made at once failed.
@@ -207,9 +212,9 @@ bool ExtraFieldsAsKept(const std::vector<TExtraField>& fields);
 // or the main program's wrapper (PutDBDataExportWrapper, the bank's next check number).
 enum class TExtraFieldPut { kDictionary, kWrapper };
 // PutExtraFieldIn: one extra field written (type: "$" for amounts, else a blank) under the
-// context agency of now, as a later write of the run (made once the locked stores are
-// committed; a failure then takes the whole run back and is told by it); undone by writing the
-// value it had, under the same agency. False when a write made at once was not stored by the
+// context agency of now, as a later write of the run (made once its journal, which holds the
+// field's value before, is written; a failure then takes the whole run back and is told by
+// it); undone by writing the value it had, under the same agency. False when a write made at once was not stored by the
 // main program (the caller tells the person).
 [[nodiscard]] bool PutExtraFieldIn(TStoreRun& run, std::string_view fieldCode, std::string_view type,
                                    std::string_view value, std::string_view key,
