@@ -277,7 +277,9 @@ bool PutExtraFieldBack(const TPutBack& p) {
   const std::string saved = host_calls::GetChainAgy();
   const bool swap = saved != p.file;
   if (swap) host_calls::Calls().SetChainAgy(p.file.c_str());
-  const bool put = p.how == 1 ? host_calls::Calls().PutDBDataExportWrapper(p.name.c_str(), p.bytes.c_str(),
+  // A field the run never wrote (or one already put back) is left alone.
+  const bool put = host_calls::GetDBDEFN2Data(p.name, " ", p.key, "") == p.bytes ? true
+                   : p.how == 1 ? host_calls::Calls().PutDBDataExportWrapper(p.name.c_str(), p.bytes.c_str(),
                                                                           p.key.c_str(), "") == 0
                               : host_calls::PutDBDEFN2Data(p.name, p.type, p.bytes, p.key, "") == 0;
   if (swap) host_calls::Calls().SetChainAgy(saved.c_str());

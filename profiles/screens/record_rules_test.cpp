@@ -2097,8 +2097,10 @@ protected:
     script_.ExpectBox("You have changed this Producer. Do you want to save changes?", ui::mrNo);
     Show("ShowPrdProfile", "ADM");
   }
-  // HeldTheirs: the other workstation's save of "theirs", held once it has committed.
-  std::unique_ptr<THeldSave> HeldTheirs() {
+  // HeldTheirs: the other workstation's save of "theirs", held at moment: once it has
+  // committed (its extra fields written, its audit record not yet), or once it has written its
+  // journal (every lock held, nothing of it standing yet).
+  std::unique_ptr<THeldSave> HeldTheirs(TRunMoment moment = TRunMoment::kCommitted) {
     EXPECT_TRUE(host::PutExtraField("0020202", " ", "before", "ADM"));
     return std::make_unique<THeldSave>(
         [this] {
@@ -2106,7 +2108,7 @@ protected:
           Show("ShowPrdProfile", "ADM");
           return !HasFailure() && script_.Problems().empty();
         },
-        TRunMoment::kCommitted);
+        moment);
   }
   // ExpectTheirsAlone: the password is the other save's, audited once; the one error logged is
   // the refusal of reason.
@@ -2118,7 +2120,7 @@ protected:
 };
 
 TEST_F(ExtraFieldSecondSaveTest, ASaveArrivingBeforeAnotherWritesItsExtraFieldsIsRefused) {
-  const auto other = HeldTheirs();
+  const auto other = HeldTheirs(TRunMoment::kJournaled);
   ASSERT_TRUE(other->Held()) << "the other workstation's save never committed";
   bool written = false;
   TLockWaitClock clock(clock_, [&] { written = other->Commit(); });
