@@ -2,6 +2,7 @@
 #include "profiles/core/kettrel_loader.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,27 @@ void SetKettrelSourceFile(int16_t handle, const char* sourceName, int32_t line) 
   if (state.recorder != nullptr) state.recorder(static_cast<int32_t>(handle), sourceName, line);
 }
 
+namespace {
+
+// The paths of the handles btrOpenWithSource opened (the user-interface thread's).
+std::map<int16_t, std::string>& OpenPaths() {
+  static std::map<int16_t, std::string> paths;
+  return paths;
+}
+
+}  // namespace
+
+std::string RecordFilePath(int16_t handle) {
+  const auto it = OpenPaths().find(handle);
+  return it == OpenPaths().end() ? std::string() : it->second;
+}
+
 int16_t btrOpenWithSource(int16_t handle, const char* ownerName, const char* path, uint16_t option1,
                           uint16_t option2, uint16_t option3, const char* sourceName, int32_t line) {
   SetKettrelSourceFile(handle, sourceName, line);
-  return btrOpen(handle, ownerName, path, option1, option2, option3);
+  const int16_t status = btrOpen(handle, ownerName, path, option1, option2, option3);
+  if (status == 0) OpenPaths()[handle] = path;
+  return status;
 }
 
 void SetSourceRecorderLookup(std::function<SourceRecorder()> lookup) {
@@ -154,6 +172,7 @@ int16_t GetApEqual(int32_t handle, bool open, std::string_view key, void* record
 }
 
 void CloseRecordFile(int16_t handle) {
+  OpenPaths().erase(handle);
   btrClose(handle);
   btrDestroy(handle);
 }

@@ -135,5 +135,8 @@ using FillNewItem = std::function<void(const std::string& number, char* record)>
 
 // CloseRecordFile: btrClose, then btrDestroy, on the handle.
 void CloseRecordFile(int16_t handle);
+// RecordFilePath: the path a handle was opened at by btrOpenWithSource and is not yet closed
+// by CloseRecordFile ("" for any other), so that a save's journal names the file it wrote.
+std::string RecordFilePath(int16_t handle);
 
 }  // namespace profiles

@@ -123,7 +123,7 @@ bool TSaveLocks::TryAll(const std::shared_ptr<platform::pvdb::PvConnection>& con
   return true;
 }
 
-bool TSaveLocks::Commit() {
+bool TSaveLocks::Commit(const std::function<void(bool table)>& committed) {
   error_.clear();
   tableCommitted_ = false;
   if (!held_) {
@@ -135,6 +135,7 @@ bool TSaveLocks::Commit() {
       std::shared_ptr<platform::pvdb::PvConnection> table = std::move(table_);
       table->EndWrite(true);
       tableCommitted_ = true;
+      if (committed) committed(true);
     } catch (const std::exception& e) {
       // The table's transaction is rolled back; the record files' go with it.
       error_ = e.what();
@@ -150,6 +151,7 @@ bool TSaveLocks::Commit() {
       Rollback();
       return false;
     }
+    if (committed) committed(false);
   }
   held_ = false;
   return true;

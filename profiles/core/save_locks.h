@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -64,8 +65,9 @@ public:
   // False with Error() when a commit failed: when the table's failed nothing is kept; when a
   // record file's failed, the table's part and the record files committed before it stand
   // (TableCommitted()), and the caller takes them back. Only the extra fields' lock is held
-  // afterwards (till Release).
-  [[nodiscard]] bool Commit();
+  // afterwards (till Release). committed, when given, runs after each store's commit (the
+  // table's, then each record file's) with whether it was the table's.
+  [[nodiscard]] bool Commit(const std::function<void(bool table)>& committed = {});
   // Rollback: discards every write made under the table's and record files' locks and
   // releases them (nothing held: no-op); the extra fields' lock stays till Release.
   void Rollback();

@@ -30,6 +30,7 @@
 #include "platform/pvdb/table.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/user_input.h"
+#include "platform/winenv/files.h"
 #include "platform/winenv/paths.h"
 #include "profiles/core/rights.h"
 #include "profiles/screens/codes/attach_tags_screen.h"
@@ -1237,6 +1238,200 @@ TEST_P(RecordRulesTest, ASaveKilledBeforeItsCommitLeavesNothing) {
   EXPECT_EQ(host::ReadAuditTrail().size(), C().audits);
 }
 
+// --- Whole across a kill ----------------------------------------------------------------------
+
+// The steps of a run from its journal on (the journal, each extra field, each commit, the audit
+// record with the journal done), counted by the library's run hook; the one KillAtStep names
+// kills the process.
+int killStep = 0;
+int stepsSeen = 0;
+int killMoment = -1;  // or, when set, the first step at that moment
+void KillAtStep(int moment) {
+  if (killMoment >= 0) {
+    if (moment == killMoment) ::kill(getpid(), SIGKILL);
+    return;
+  }
+  if (moment < static_cast<int>(TRunMoment::kJournaled)) return;
+  if (++stepsSeen == killStep) ::kill(getpid(), SIGKILL);
+}
+
+// KillWalked: the cases the kill points are walked on: a bank (its row, "ap" record and extra
+// fields), a client (its contacts take its address; a delete takes its contacts and insureds),
+// a named insured, a subclass (the main program's subclass row follows its record).
+bool KillWalked(const TRecordCase& c) {
+  const std::string name = c.name;
+  return name == "Bank" || name == "Client" || name == "NamedInsured" || name == "SubClass";
+}
+
+class KillPointTest : public RecordRulesTest {
+protected:
+  // KilledAt: run, in a process of its own, with that process killed at step; true when it
+  // was killed, false when the run ended before that step.
+  static bool KilledAt(int step, const std::function<void()>& run, int moment = -1) {
+    const pid_t child = fork();
+    if (child == 0) {
+      killMoment = moment;
+      killStep = step;
+      stepsSeen = 0;
+      auto set = testing::TellaryEntry<void (*)(void (*)(int))>("TellaryTestSetRunHook");
+      if (set != nullptr) set(&KillAtStep);
+      run();
+      _exit(3);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    return WIFSIGNALED(status);
+  }
+  // OpenAnother: a screen opened and left (the bank screen on bank 2), which settles what a
+  // run that did not end left before it reads.
+  void OpenAnother() {
+    script_.ExpectForm("Bank Maintenance", [](TForm& f) { UserClick(f, "btnExit"); });
+    Show("ShowBankProfile", "2");
+  }
+  // Unordered: the image with each table's rows told by what they hold, not where they stand
+  // (a row made again stands last).
+  static StoreImage Unordered(const StoreImage& image) {
+    StoreImage out;
+    for (const auto& [place, bytes] : image) {
+      const size_t hash = place.find('#');
+      const bool row = place.compare(0, 3, "ap#") != 0 && place.compare(0, 6, "extap#") != 0 &&
+                       place.compare(0, 6, "extra#") != 0;
+      out[row ? place.substr(0, hash) + "#" + bytes : place] = bytes;
+    }
+    return out;
+  }
+  static std::string ErrorLines() { return ::testing::PrintToString(host::ReadErrorLog()); }
+  static size_t PutBackLines() {
+    size_t n = 0;
+    for (const std::string& line : host::ReadErrorLog()) {
+      n += line.find("a save or delete that did not end was put back") != std::string::npos;
+    }
+    return n;
+  }
+};
+
+// A save killed at every step from its journal to its audit record: after the next open every
+// store holds all of it, audited, or none of it, and a put-back is logged naming the record.
+TEST_P(KillPointTest, ASaveKilledAtAnyStepIsStoredWholeOrNotAtAll) {
+  int wholes = 0, nones = 0;
+  for (int step = 1;; ++step) {
+    ASSERT_LT(step, 30) << "the save never ended";
+    SCOPED_TRACE("killed at step " + std::to_string(step));
+    const StoreImage before = Unordered(Stores());
+    const size_t audits = host::ReadAuditTrail().size();
+    const size_t putBacks = PutBackLines();
+    const std::string text = std::string("Kill") + static_cast<char>('A' + step);
+    const bool killed = KilledAt(step, [&] {
+      ExpectScreen([text](TForm& f) {
+        Edit(f, text);
+        UserClick(f, C().saveButton);
+      });
+      Open();
+    });
+    OpenAnother();
+    const StoreImage after = Unordered(Stores());
+    if (Stored() == text) {
+      EXPECT_EQ(host::ReadAuditTrail().size(), audits + C().audits);
+      EXPECT_EQ(PutBackLines(), putBacks) << ErrorLines();
+      SaveEdit(text);  // the same save again changes no store: the killed one stood whole
+      ExpectUnchanged(after, Unordered(Stores()));
+      ++wholes;
+    } else {
+      ExpectUnchanged(before, after);
+      EXPECT_EQ(host::ReadAuditTrail().size(), audits);
+      EXPECT_EQ(PutBackLines(), putBacks + 1) << ErrorLines();
+      ++nones;
+    }
+    if (!killed || HasFailure()) break;
+  }
+  EXPECT_GE(nones, 3) << "the journal, a commit and another step were walked";
+  EXPECT_GE(wholes, 1);
+}
+
+// A delete killed at every step: after the next open the record is there whole (every store
+// as before, no audit record) or gone whole (only removals, its row gone, audited).
+TEST_P(KillPointTest, ADeleteKilledAtAnyStepIsDoneWholeOrNotAtAll) {
+  int nones = 0;
+  for (int step = 1;; ++step) {
+    ASSERT_LT(step, 60) << "the delete never ended";
+    SCOPED_TRACE("killed at step " + std::to_string(step));
+    const StoreImage before = Unordered(Stores());
+    const size_t audits = host::ReadAuditTrail().size();
+    const bool killed = KilledAt(step, [&] {
+      ExpectScreen([](TForm& f) { UserClick(f, C().deleteButton); });
+      ExpectDeleteQuestion();
+      Open();
+    });
+    OpenAnother();
+    const StoreImage after = Unordered(Stores());
+    if (after == before) {
+      EXPECT_EQ(host::ReadAuditTrail().size(), audits);
+      ++nones;
+      EXPECT_TRUE(!killed || step == 0 || PutBackLines() > 0) << ErrorLines();
+      if (killed) continue;
+      ADD_FAILURE() << "a delete that ended left the record";
+      break;
+    }
+    for (const auto& [place, bytes] : after) {
+      const auto it = before.find(place);
+      EXPECT_TRUE(it != before.end() && it->second == bytes) << "added or changed: " << place << " " << bytes;
+    }
+    EXPECT_NE(Stored(), C().shown);
+    if (C().audits > 0) {
+      EXPECT_GT(host::ReadAuditTrail().size(), audits);
+    }
+    break;
+  }
+  EXPECT_GE(nones, 3) << "the journal, a commit and another step were walked";
+}
+
+// TReleasingClock: the library's time, the test's virtual clock; the first pause the library
+// takes runs onPause (another process lets go of what it held).
+class TReleasingClock final : public platform::base::Clock {
+public:
+  TReleasingClock(platform::base::Clock& time, std::function<void()> onPause)
+      : time_(time), onPause_(std::move(onPause)) {}
+  platform::base::TDateTime Now() override { return time_.Now(); }
+  uint64_t TickCount() override { return time_.TickCount(); }
+  platform::base::CursorPoint CursorPos() override { return time_.CursorPos(); }
+  void Sleep(uint32_t ms) override {
+    if (pauses++ == 0 && onPause_) onPause_();
+    time_.Sleep(ms);
+  }
+  int pauses = 0;
+
+private:
+  platform::base::Clock& time_;
+  std::function<void()> onPause_;
+};
+
+// A save killed once it has committed its row is put back by the next open while another
+// workstation holds the record file: the put-back waits for it, as a save waits, and once it
+// is given back every store is as before.
+TEST_P(KillPointTest, APutBackThatMeetsABusyStoreWaitsAndPutsEverythingBack) {
+  if (C().rowByMainProgram) GTEST_SKIP() << "its row is the main program's: the save commits no table of its own";
+  const StoreImage before = Unordered(Stores());
+  ASSERT_TRUE(KilledAt(0, [this] {
+    ExpectScreen([](TForm& f) {
+      Edit(f, "Busy");
+      UserClick(f, C().saveButton);
+    });
+    Open();
+  }, static_cast<int>(TRunMoment::kTableCommitted))) << "the save committed no table";
+  ASSERT_NE(Unordered(Stores()), before) << "the killed save left nothing to put back";
+  testing::TRecordFileHolder other(C().recordFile, [] { return std::string(); });
+  ASSERT_TRUE(other.Held());
+  TReleasingClock clock(clock_, [&other] { (void)other.Release(); });
+  {
+    testing::ScopedTellaryClock useClock(clock);
+    OpenAnother();
+  }
+  EXPECT_GT(clock.pauses, 0) << "the put-back never waited";
+  ExpectUnchanged(before, Unordered(Stores()));
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+  EXPECT_EQ(PutBackLines(), 1u) << ErrorLines();
+}
+
 // A save's refusal box is shown with every lock given back: while it stands unanswered,
 // another workstation's save (a commit of the table database and of the record file) goes
 // through.
@@ -1902,8 +2097,10 @@ protected:
     script_.ExpectBox("You have changed this Producer. Do you want to save changes?", ui::mrNo);
     Show("ShowPrdProfile", "ADM");
   }
-  // HeldTheirs: the other workstation's save of "theirs", held once it has committed.
-  std::unique_ptr<THeldSave> HeldTheirs() {
+  // HeldTheirs: the other workstation's save of "theirs", held at moment: once it has
+  // committed (its extra fields written, its audit record not yet), or once it has written its
+  // journal (every lock held, nothing of it standing yet).
+  std::unique_ptr<THeldSave> HeldTheirs(TRunMoment moment = TRunMoment::kCommitted) {
     EXPECT_TRUE(host::PutExtraField("0020202", " ", "before", "ADM"));
     return std::make_unique<THeldSave>(
         [this] {
@@ -1911,7 +2108,7 @@ protected:
           Show("ShowPrdProfile", "ADM");
           return !HasFailure() && script_.Problems().empty();
         },
-        TRunMoment::kCommitted);
+        moment);
   }
   // ExpectTheirsAlone: the password is the other save's, audited once; the one error logged is
   // the refusal of reason.
@@ -1923,7 +2120,7 @@ protected:
 };
 
 TEST_F(ExtraFieldSecondSaveTest, ASaveArrivingBeforeAnotherWritesItsExtraFieldsIsRefused) {
-  const auto other = HeldTheirs();
+  const auto other = HeldTheirs(TRunMoment::kJournaled);
   ASSERT_TRUE(other->Held()) << "the other workstation's save never committed";
   bool written = false;
   TLockWaitClock clock(clock_, [&] { written = other->Commit(); });
@@ -1935,8 +2132,9 @@ TEST_F(ExtraFieldSecondSaveTest, ASaveArrivingBeforeAnotherWritesItsExtraFieldsI
   ExpectTheirsAlone("Record changed by another user");
 }
 
-// The other save is held before its extra fields for longer than a save waits: this one is
-// refused naming the extra fields, storing nothing; the other then writes them as it would.
+// The other save is held once it has written its extra fields and committed, before its audit
+// record, for longer than a save waits: this one is refused naming the extra fields, storing
+// nothing; the other then ends as it would.
 TEST_F(ExtraFieldSecondSaveTest, ASaveWhoseWaitForTheExtraFieldsRunsOutNamesThem) {
   const auto other = HeldTheirs();
   ASSERT_TRUE(other->Held()) << "the other workstation's save never committed";
@@ -1947,7 +2145,7 @@ TEST_F(ExtraFieldSecondSaveTest, ASaveWhoseWaitForTheExtraFieldsRunsOutNamesThem
   const uint64_t start = clock_.TickCount();
   ExpectMineRefused(reason);
   EXPECT_GE(clock_.TickCount() - start, 10000u) << "the save gave up before a write's wait";
-  EXPECT_EQ(host::GetExtraField("0020202", "ADM"), "before");
+  EXPECT_EQ(host::GetExtraField("0020202", "ADM"), "theirs");
   EXPECT_TRUE(other->Commit()) << "the other workstation's save was not stored";
   ExpectTheirsAlone(reason);
 }
@@ -2159,6 +2357,14 @@ std::string CaseName(const ::testing::TestParamInfo<TRecordCase>& info) { return
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, RecordRulesTest, ::testing::ValuesIn(Cases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(EveryScreen, SecondSaveRulesTest, ::testing::ValuesIn(Cases()), CaseName);
+std::vector<TRecordCase> KillCases() {
+  std::vector<TRecordCase> cases;
+  for (const TRecordCase& c : Cases()) {
+    if (KillWalked(c)) cases.push_back(c);
+  }
+  return cases;
+}
+INSTANTIATE_TEST_SUITE_P(Walked, KillPointTest, ::testing::ValuesIn(KillCases()), CaseName);
 // MaintCases: the maintenance screens' cases.
 std::vector<TRecordCase> MaintCases() {
   std::vector<TRecordCase> cases = Cases();

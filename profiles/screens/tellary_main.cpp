@@ -36,6 +36,7 @@ __attribute__((visibility("default"))) void TellaryTestSetAttachTagNumberSource(
 __attribute__((visibility("default"))) void TellaryTestSetRunHook(void (*hook)(int moment)) {
   profiles::SetRunHook(hook);
 }
+__attribute__((visibility("default"))) void TellaryTestSetJournalFiles(int on) { profiles::SetJournalFiles(on != 0); }
 }
 
 namespace profiles {

@@ -113,6 +113,7 @@ int16_t ClaimContactIn(TStoreRun& run, platform::pvdb::TPvTable& table, const Ne
       },
       number);
   if (status != 0) return status;
+  if (locateRow(number)) JournalNewRow(run, table);
   run.OnUndo("The new contact's row", [&table, locateRow, claimed = number] {
     if (!locateRow(claimed)) return false;
     table.Delete();

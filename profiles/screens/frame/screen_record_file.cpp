@@ -4,6 +4,7 @@
 #include "platform/kettrel/kettrel_api.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/core/kettrel_loader.h"
+#include "profiles/core/save_journal.h"
 
 namespace profiles {
 
@@ -14,6 +15,11 @@ int16_t TScreenRecordFile::Open(std::string_view key, const char* sourceName, in
   const std::string name = key == "ap" ? "Ap" : key == "extap" ? "ExtAp" : std::string(key);
   host_calls::WriteDebugLog(name + "FilePtr returned as (" + std::to_string(handle_) + ")");
   path_ = host_calls::GetOrlfilePath(key);
+  // A screen reads only what stands whole: the runs that did not end are put back first, and
+  // one going on is waited for.
+  if (const size_t slash = path_.find_last_of('\\'); slash != std::string::npos) {
+    (void)SettleRuns(true, std::string_view(path_).substr(0, slash));
+  }
   const int16_t status =
       btrOpenWithSource(static_cast<int16_t>(handle_), "", path_.c_str(), 1, 1, 0, sourceName, line);
   open_ = status == 0;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/ui/dialogs.h"
@@ -49,9 +50,58 @@ bool Refused(const std::string& why, std::string_view what, std::string_view ref
   return true;
 }
 
+void (*runHook)(int moment) = nullptr;
+
+void At(TRunMoment moment) {
+  if (runHook != nullptr) runHook(static_cast<int>(moment));
+}
+
+// RowValues: the table's current row, field by field.
+std::vector<Value> RowValues(TPvTable& table) {
+  std::vector<Value> values;
+  for (int i = 0; i < table.FieldCount(); ++i) values.push_back(table.Fields(i).AsValue());
+  return values;
+}
+
+// JournalRow: a row of table as it was (was, when there was one) and as the run leaves it
+// (now, when it leaves one).
+void JournalRow(TStoreRun& run, TPvTable& table, const std::vector<Value>* was, const std::vector<Value>* now) {
+  TPutBack p;
+  p.kind = TPutBack::Kind::kRow;
+  p.file = table.DatabaseName();
+  p.name = table.TableName();
+  p.before = was != nullptr;
+  if (was != nullptr) p.was = *was;
+  p.after = now != nullptr;
+  if (now != nullptr) p.now = *now;
+  run.Journal(std::move(p));
+}
+
 }  // namespace
 
 TStoreRun::~TStoreRun() { (void)Undo(); }
+
+std::vector<TPutBack> TStoreRun::PutBacks() const {
+  std::vector<TPutBack> all = putBacks_;
+  for (const TLater& later : laters_) {
+    if (later.journal) all.push_back(later.journal());
+  }
+  return all;
+}
+
+void TStoreRun::Forgo() {
+  for (TPvTable* table : tables_) {
+    try {
+      if (table->Active()) table->Refresh();
+    } catch (const std::exception& e) {
+      host_calls::LogError("A table could not read its row again: " + std::string(e.what()), kExportErrorCode);
+    }
+  }
+  tables_.clear();
+  undos_.clear();
+  laters_.clear();
+  putBacks_.clear();
+}
 
 void TStoreRun::OnUndo(std::string what, std::function<bool()> undo, std::string database, int16_t handle) {
   undos_.push_back({std::move(what), std::move(undo), std::move(database), handle});
@@ -61,8 +111,9 @@ void TStoreRun::Wrote(TPvTable& table) {
   if (std::find(tables_.begin(), tables_.end(), &table) == tables_.end()) tables_.push_back(&table);
 }
 
-bool TStoreRun::Later(std::string why, std::function<bool()> write, std::function<bool()> undo) {
-  laters_.push_back({std::move(why), std::move(write), std::move(undo)});
+bool TStoreRun::Later(std::string why, std::function<bool()> write, std::function<bool()> undo,
+                      std::function<TPutBack()> journal) {
+  laters_.push_back({std::move(why), std::move(write), std::move(undo), std::move(journal)});
   return deferring_ || WriteLater();
 }
 
@@ -75,6 +126,7 @@ bool TStoreRun::WriteLater() {
       return false;
     }
     OnUndo(later.why, std::move(later.undo));
+    if (deferring_) At(TRunMoment::kExtraFieldWritten);
   }
   return true;
 }
@@ -92,6 +144,7 @@ bool TStoreRun::UndoOutside(std::string_view database, const std::vector<int16_t
   }
   tables_.clear();
   laters_.clear();
+  putBacks_.clear();
   bool all = true;
   while (!undos_.empty()) {
     TUndo last = std::move(undos_.back());
@@ -119,6 +172,7 @@ bool TStoreRun::UndoOutside(std::string_view database, const std::vector<int16_t
 bool PostRowIn(TStoreRun& run, TPvTable& table, bool existing, const std::function<void(TPvTable&)>& fill,
                std::string_view refusal) {
   auto undo = std::make_shared<TPostUndo>(table, existing);
+  const std::vector<Value> was = existing ? RowValues(table) : std::vector<Value>();
   try {
     if (existing) {
       table.Edit();
@@ -137,9 +191,9 @@ bool PostRowIn(TStoreRun& run, TPvTable& table, bool existing, const std::functi
     return false;
   }
   // The undo finds the row again by its values: the cursor may have moved meanwhile.
-  std::vector<Value> posted;
-  for (int i = 0; i < table.FieldCount(); ++i) posted.push_back(table.Fields(i).AsValue());
-  run.OnUndo("The row of " + std::string(refusal), [&table, undo, posted] {
+  const std::vector<Value> posted = RowValues(table);
+  JournalRow(run, table, existing ? &was : nullptr, &posted);
+  run.OnUndo("The row of " + table.TableName(), [&table, undo, posted] {
     bool onRow = true;
     for (int i = 0; i < table.FieldCount() && onRow; ++i) onRow = table.Fields(i).AsValue() == posted[static_cast<size_t>(i)];
     if (!onRow) {
@@ -160,8 +214,7 @@ bool PostRowIn(TStoreRun& run, TPvTable& table, bool existing, const std::functi
 }
 
 bool DeleteRowIn(TStoreRun& run, TPvTable& table, std::string_view what) {
-  std::vector<Value> row;
-  for (int i = 0; i < table.FieldCount(); ++i) row.push_back(table.Fields(i).AsValue());
+  const std::vector<Value> row = RowValues(table);
   try {
     table.Delete();
   } catch (const std::exception& e) {
@@ -179,8 +232,26 @@ bool DeleteRowIn(TStoreRun& run, TPvTable& table, std::string_view what) {
     table.Post();
     return true;
   }, table.DatabaseName());
+  JournalRow(run, table, &row, nullptr);
   run.Wrote(table);
   return true;
+}
+
+void JournalNewRow(TStoreRun& run, TPvTable& table) {
+  const std::vector<Value> now = RowValues(table);
+  JournalRow(run, table, nullptr, &now);
+}
+
+void JournalRecordIn(TStoreRun& run, int16_t handle, std::string_view key, int32_t keyLength, std::string before,
+                     bool existed) {
+  TPutBack p;
+  p.kind = TPutBack::Kind::kRecord;
+  p.file = RecordFilePath(handle);
+  p.key = std::string(key.substr(0, static_cast<size_t>(std::max(keyLength, 0))));
+  p.keyLength = keyLength;
+  p.before = existed;
+  if (existed) p.bytes = std::move(before);
+  run.Journal(std::move(p));
 }
 
 int16_t PutRecordIn(TStoreRun& run, int16_t handle, const void* record, int32_t length, int32_t keyLength) {
@@ -192,6 +263,7 @@ int16_t PutRecordIn(TStoreRun& run, int16_t handle, const void* record, int32_t 
   before.resize(existed ? static_cast<size_t>(len) : 0);
   const int16_t status = RewriteRecord(handle, record, length, key.data(), keyLength);
   if (status != 0) return status;
+  JournalRecordIn(run, handle, key, keyLength, before, existed);
   run.OnUndo("The record [" + key + "]", [handle, before, key, keyLength, existed] {
     return PutBackRecord(handle, before.data(), static_cast<int32_t>(before.size()), key.data(), keyLength, existed) == 0;
   }, {}, handle);
@@ -200,6 +272,7 @@ int16_t PutRecordIn(TStoreRun& run, int16_t handle, const void* record, int32_t 
 
 void InsertedRecordIn(TStoreRun& run, int16_t handle, std::string_view key, int32_t recordLength) {
   const std::string k(key);
+  JournalRecordIn(run, handle, k, static_cast<int32_t>(k.size()), {}, false);
   run.OnUndo("The new record [" + k + "]", [handle, k, recordLength] {
     return GetEqualOn(handle, k, recordLength) && btrDelete(handle) == 0;
   }, {}, handle);
@@ -218,7 +291,7 @@ int16_t DeletedTakenBack(TStoreRun& run, int16_t handle, std::string what, int32
     if (deleted == 0) stored.emplace_back(record);
     return deleted;
   });
-  auto putBack = [handle, stored = std::move(stored), keyLength] {
+  auto putBack = [handle, stored, keyLength] {
     bool all = true;
     for (const std::string& record : stored) {
       all = PutBackRecord(handle, record.data(), static_cast<int32_t>(record.size()), record.data(), keyLength,
@@ -230,6 +303,7 @@ int16_t DeletedTakenBack(TStoreRun& run, int16_t handle, std::string what, int32
     if (!putBack()) host_calls::LogError(what + " could not be put back", kExportErrorCode);
     return status;
   }
+  for (const std::string& record : stored) JournalRecordIn(run, handle, record, keyLength, record, true);
   run.OnUndo(std::move(what), std::move(putBack), {}, handle);
   return 0;
 }
@@ -355,30 +429,25 @@ bool PutExtraFieldIn(TStoreRun& run, std::string_view fieldCode, std::string_vie
         before->value = ReadExtraField(*before);
         return PutExtraFieldNow(field, t, how);
       },
-      [before, t, how] { return PutExtraFieldNow(*before, t, how); });
+      [before, t, how] { return PutExtraFieldNow(*before, t, how); },
+      [before, t, how] {
+        TPutBack p;
+        p.kind = TPutBack::Kind::kExtraField;
+        p.file = before->agency;
+        p.name = before->code;
+        p.key = before->key;
+        p.bytes = ReadExtraField(*before);
+        p.type = t;
+        p.how = how == TExtraFieldPut::kWrapper ? 1 : 0;
+        return p;
+      });
 }
 
 namespace {
 
-void (*runHook)(int moment) = nullptr;
-
-void At(TRunMoment moment) {
-  if (runHook != nullptr) runHook(static_cast<int>(moment));
-}
-
-// ExtraFieldsLock: the lock file of the extra fields, "dbdefn2.lck" in the data folder every
-// workstation shares (the one of the "ap" record file); "" without a bound host or an "ap"
-// entry in the index, when there is no shared folder to lock in.
-std::string ExtraFieldsLock() {
-  if (!host_calls::IsBound()) return {};
-  const std::string ap = host_calls::GetOrlfilePath("ap");
-  const size_t slash = ap.find_last_of('\\');
-  return slash == std::string::npos ? std::string() : ap.substr(0, slash) + "\\dbdefn2.lck";
-}
-
-// TLockedRun: the write locks of one save or delete and the writes made under them. No box is
-// shown while it lives: the refusals and failures of the run are kept and shown once every
-// lock is given back (Release).
+// TLockedRun: the write locks of one save or delete, the writes made under them and their
+// journal. No box is shown while it lives: the refusals and failures of the run are kept and
+// shown once every lock is given back (Release).
 class TLockedRun {
 public:
   TLockedRun(std::string_view what, std::string_view refusal, std::string_view verb)
@@ -391,16 +460,32 @@ public:
 
   // Take: every lock the writes need, all or none, before the first of them; a lock not had
   // is told. A run that names a store to lock also takes the extra fields' lock, which it
-  // holds until its deferred extra fields are written or taken back (Release): another save
-  // then judges only on extra fields this one has finished with.
+  // holds until it has written its audit record and its journal is done (Finish), or its
+  // writes are put back: another save then judges only on stores this one has finished with.
+  // The journals of runs that did not end are settled first; while another run's journal
+  // stands, the locks are given back and taken again after a pause, as a lock is waited for.
   bool Take(const std::string& database, const std::vector<int16_t>& recordFiles) {
     database_ = database;
     recordFiles_ = recordFiles;
     if (database.empty() && recordFiles.empty()) return true;
-    locked_ = locks_.Take(database, recordFiles, ExtraFieldsLock());
-    if (locked_) return true;
-    Tell(locks_.Error());
-    return false;
+    platform::base::Clock& clock = platform::base::GetClock();
+    const uint64_t start = clock.TickCount();
+    for (uint32_t pause = 1;; pause = std::min<uint32_t>(pause * 2, 100)) {
+      const bool settled = SettleRuns(false);
+      locked_ = locks_.Take(database, recordFiles, ExtraFieldsLock());
+      if (!locked_) {
+        Tell(locks_.Error());
+        return false;
+      }
+      if (settled && !RunsJournaled()) return true;
+      locked_ = false;
+      locks_.Release();
+      if (clock.TickCount() - start >= 10000) {
+        Tell("A save or delete of another workstation did not end and could not be put back");
+        return false;
+      }
+      clock.Sleep(pause);
+    }
   }
   TStoreRun& Run() { return run_; }
   // Refuse: conflict, when there is one, told; the locks then keep nothing.
@@ -411,28 +496,36 @@ public:
     if (before == now) return false;
     return Refuse(now ? "Record was added by another user" : "Record was deleted by another user");
   }
-  // Commit: the table, then the record files; a commit that fails is told and takes the
-  // writes back (those of a table that stood included).
+  // Commit: the journal of every store the run writes, then the extra fields, then the
+  // table's and the record files' commits. A step that fails is told; every store is then put
+  // back as the journal holds it, under the extra fields' lock still held.
   bool Commit() {
-    if (locked_ && !locks_.Commit()) {
-      Tell(locks_.Error());
-      // A table that stood is taken back with the rest; otherwise nothing of them was kept.
-      if (locks_.TableCommitted()) locked_ = false;
-      Abandon();
-      return false;
+    if (const std::vector<TPutBack> putBacks = run_.PutBacks(); !putBacks.empty()) {
+      if (!journal_.Write(RecordName(putBacks), database_, RecordFilePaths(putBacks), putBacks)) {
+        Tell(journal_.Error());
+        Abandon();
+        return false;
+      }
+      At(TRunMoment::kJournaled);
+    }
+    if (!run_.WriteLater()) return TakeBack(run_.Failed());
+    if (locked_ && !locks_.Commit([](bool table) {
+          At(table ? TRunMoment::kTableCommitted : TRunMoment::kRecordFileCommitted);
+        })) {
+      locked_ = false;
+      return TakeBack(locks_.Error());
     }
     locked_ = false;
     At(TRunMoment::kCommitted);
-    // The extra fields (outside the transactions, under their own lock still held) once the
-    // locked stores stand: a run ended before its commit leaves nothing of them, and one that
-    // fails takes the committed ones back.
-    if (!run_.WriteLater()) {
-      Tell(run_.Failed());
-      (void)run_.Undo();
-      return false;
-    }
     run_.Keep();
     return true;
+  }
+  // Finish: audit (the run's audit records) written while the extra fields' lock is held, then
+  // the journal marked done: the run stands whole and audited.
+  void Finish(const std::function<void()>& audit) {
+    if (audit) audit();
+    journal_.Done();
+    At(TRunMoment::kAudited);
   }
   // Release: what was not committed rolled back and taken back, every lock (the extra fields'
   // last) given back; then the boxes of the run are shown.
@@ -443,8 +536,26 @@ public:
 
 private:
   void Tell(const std::string& why) { (void)Refused(why, what_, refusal_, verb_); }
+  // TakeBack: after why, the uncommitted writes rolled back and every store put back as the
+  // journal holds it, before the extra fields' lock is given back. What cannot be put back
+  // stays journaled for the next settle, and the person is told what stands.
+  bool TakeBack(const std::string& why) {
+    locks_.Rollback();
+    locked_ = false;
+    const bool back = journal_.PutBack();
+    run_.Forgo();
+    if (back) {
+      journal_.Done();
+      Tell(why);
+    } else {
+      journal_.Leave();
+      host_calls::LogError(what_ + " was not saved whole: " + why, kExportErrorCode);
+      RefuseWrite(what_ + " was " + verb_ + " in part; it is put back when this record is next opened");
+    }
+    return false;
+  }
   // Abandon: the table's and the record files' writes rolled back, the rest taken back; then
-  // the extra fields' lock given back.
+  // the extra fields' lock given back. A journal written is done with: nothing of it stands.
   void Abandon() {
     if (locked_) {
       locked_ = false;
@@ -453,7 +564,35 @@ private:
     } else {
       (void)run_.Undo();
     }
+    journal_.Done();
     locks_.Release();
+  }
+  // RecordName: the record as the journal's log line names it: its kind and the key of its
+  // first record, or its first row's first values.
+  std::string RecordName(const std::vector<TPutBack>& putBacks) const {
+    for (const TPutBack& p : putBacks) {
+      if (p.kind == TPutBack::Kind::kRecord) return what_ + " [" + platform::base::TrimRight(p.key) + "]";
+    }
+    for (const TPutBack& p : putBacks) {
+      if (p.kind != TPutBack::Kind::kRow) continue;
+      const std::vector<Value>& row = p.before ? p.was : p.now;
+      std::string values;
+      for (size_t i = 0; i < row.size() && i < 3; ++i) {
+        values += (i == 0 ? "" : ",") + (row[i].IsText() ? platform::base::Trim(row[i].text())
+                                           : row[i].IsInteger() ? std::to_string(row[i].integer()) : std::string());
+      }
+      return what_ + " [" + values + "]";
+    }
+    return what_;
+  }
+  static std::vector<std::string> RecordFilePaths(const std::vector<TPutBack>& putBacks) {
+    std::vector<std::string> paths;
+    for (const TPutBack& p : putBacks) {
+      if (p.kind == TPutBack::Kind::kRecord && std::find(paths.begin(), paths.end(), p.file) == paths.end()) {
+        paths.push_back(p.file);
+      }
+    }
+    return paths;
   }
 
   std::string what_, refusal_, verb_;
@@ -463,6 +602,7 @@ private:
   // Destroyed last: the boxes kept are shown after the locks are given back.
   platform::ui::TBoxesHeld boxes_;
   TSaveLocks locks_;
+  TSaveJournal journal_;
   TStoreRun run_;
 };
 
@@ -489,6 +629,7 @@ void SetRunHook(void (*hook)(int moment)) { runHook = hook; }
 bool RunRecordSave(const TRecordSave& save) {
   if (!FieldsRead(save.screen, save.read)) return false;
   if (!LocksDeclared(save.database, save.recordFiles, save.noLocks, save.what, "saved")) return false;
+  (void)SettleRuns(false);  // what a run that did not end left is put back before anything is read
   const bool shown = save.locate();
   if (save.allowed && !save.allowed(shown)) return false;
   // The decision rests on what is stored once every lock is held: the record is located
@@ -505,12 +646,15 @@ bool RunRecordSave(const TRecordSave& save) {
       if (save.conflict && locked.Refuse(save.conflict(onFile))) return false;
       if (!save.write(locked.Run(), onFile)) return false;  // rolled back and taken back
       At(TRunMoment::kWritten);
-      return locked.Commit();
+      if (!locked.Commit()) return false;
+      locked.Finish([&] {
+        if (save.audit) save.audit(onFile);
+      });
+      return true;
     }();
     locked.Release();
   }
   if (!stored) return false;
-  if (save.audit) save.audit(onFile);
   if (save.done) save.done(onFile);
   return true;
 }
@@ -518,6 +662,7 @@ bool RunRecordSave(const TRecordSave& save) {
 bool RunRecordDelete(const TRecordDelete& del) {
   if (!FieldsRead(del.screen, del.read)) return false;
   if (!LocksDeclared(del.database, del.recordFiles, del.noLocks, del.what, "deleted")) return false;
+  (void)SettleRuns(false);
   // Where the record is: its row, or only the records a delete that did not end left.
   enum class TFound { kNone, kRow, kLeft };
   const auto find = [&] {
@@ -541,12 +686,13 @@ bool RunRecordDelete(const TRecordDelete& del) {
       if (now == TFound::kRow && del.conflict && locked.Refuse(del.conflict())) return false;
       if (!del.write(locked.Run())) return false;
       At(TRunMoment::kWritten);
-      return locked.Commit();
+      if (!locked.Commit()) return false;
+      locked.Finish(del.audit);
+      return true;
     }();
     locked.Release();
   }
   if (!deleted) return false;
-  if (del.audit) del.audit();
   if (del.done) del.done();
   return true;
 }

@@ -17,15 +17,19 @@
 //
 // The order is the same on every screen: every field typed into takes its text by its own
 // rule (a refusal keeps the text and stores nothing), the screen's reading of what they took
-// (its typed-code step, its questions, the values the other parts use), locate the record
-// shown, the rights, the write locks of the table database and the record files and the
-// extra fields' lock (TSaveLocks: every wait falls before the first write; a run that names
-// none says why in noLocks), the refusals (a record another workstation changed, deleted or
-// added since it was shown), every write (row, record files, extra fields, follow-on writes)
-// each with its undo, the commit of the table and then the record files, the audit and the
-// screen's own end (the record kept as now stored, the change flags cleared). A lock not had, a write or a commit
-// that fails is told; the table's and record files' writes are rolled back, the host's files
-// (extra fields) taken back, newest first, no audit record is written and the edits stay.
+// (its typed-code step, its questions, the values the other parts use), the journals of runs
+// that did not end settled (TSaveJournal), locate the record shown, the rights, the write
+// locks of the table database and the record files and the extra fields' lock (TSaveLocks:
+// every wait falls before the first write; a run that names none says why in noLocks), the
+// refusals (a record another workstation changed, deleted or added since it was shown), every
+// write (row, record files, follow-on writes) each with its undo and its journal entry, the
+// journal written, the extra fields, the commit of the table and then the record files, the
+// audit and the journal done (still under the extra fields' lock), then the screen's own end
+// (the record kept as now stored, the change flags cleared). A lock not had, a write or a
+// commit that fails is told; the table's and record files' writes are rolled back, every
+// store the journal holds is put back under the extra fields' lock, no audit record is
+// written and the edits stay. A store that cannot be put back is left journaled for the next
+// settle, and the person is told the change stands in part until then.
 //
 // Callers: the record screens, on the user-interface thread with the host calls bound.
 #pragma once
@@ -37,6 +41,7 @@
 #include <vector>
 
 #include "platform/pvdb/table.h"
+#include "profiles/core/save_journal.h"
 
 namespace platform::ui {
 class TForm;
@@ -62,22 +67,35 @@ public:
   // Wrote: table posted or deleted through; it reads its row again after a rollback.
   void Wrote(platform::pvdb::TPvTable& table);
   // Later: a write to a store outside the transactions (the host's extra fields). While the
-  // run defers (DeferLater: a save or delete under its locks) it is made only once the locked
-  // stores are committed (WriteLater), so that a run ended before then leaves nothing of it;
+  // run defers (DeferLater: a save or delete under its locks) it is made only once the run's
+  // journal is written, before the locked stores are committed (WriteLater), so that a run
+  // ended before then leaves nothing of it and one ended after is put back by the journal;
   // otherwise at once. write answers false when it failed (why: the reason a refusal gives then, "the
   // extra field 0020210 could not be written"); undo takes it back as OnUndo's does. False
   // when a write made at once failed.
-  bool Later(std::string why, std::function<bool()> write, std::function<bool()> undo);
+  // journal, when given, answers the store's state before the write for the run's journal
+  // (asked when the journal is written, before the write is made).
+  bool Later(std::string why, std::function<bool()> write, std::function<bool()> undo,
+             std::function<TPutBack()> journal = {});
   void DeferLater() { deferring_ = true; }
   // WriteLater: the deferred writes in order; false at the first that fails (Failed() says
   // why), the ones made before it then taken back with the rest by Undo.
   bool WriteLater();
   const std::string& Failed() const { return failed_; }
+  // Journal: a store the run writes, as it was before, for the run's journal (TSaveJournal):
+  // what a settle puts back should the run not end.
+  void Journal(TPutBack putBack) { putBacks_.push_back(std::move(putBack)); }
+  // PutBacks: every store journaled so far, the deferred writes' included (their state read now).
+  std::vector<TPutBack> PutBacks() const;
   // Keep: every write stays.
   void Keep() {
     undos_.clear();
     laters_.clear();
+    putBacks_.clear();
   }
+  // Forgo: the writes are put back by the journal, not by their undos: the tables written read
+  // their rows again and every undo is dropped.
+  void Forgo();
   // Undo: every write taken back, newest first (the deferred ones never made); false when one
   // could not be.
   bool Undo() { return UndoOutside({}, {}); }
@@ -96,9 +114,11 @@ private:
     std::string why;
     std::function<bool()> write;
     std::function<bool()> undo;
+    std::function<TPutBack()> journal;
   };
   std::vector<TUndo> undos_;
   std::vector<TLater> laters_;
+  std::vector<TPutBack> putBacks_;
   bool deferring_ = false;
   std::string failed_;
   std::vector<platform::pvdb::TPvTable*> tables_;
@@ -118,6 +138,13 @@ bool DeleteRowIn(TStoreRun& run, platform::pvdb::TPvTable& table, std::string_vi
 // the caller tells the person of a failure.
 [[nodiscard]] int16_t PutRecordIn(TStoreRun& run, int16_t handle, const void* record, int32_t length,
                                   int32_t keyLength);
+// JournalNewRow: the table's current row, which the run just inserted, for the run's journal
+// (taken back by removing it).
+void JournalNewRow(TStoreRun& run, platform::pvdb::TPvTable& table);
+// JournalRecordIn: a record of the file open on handle (key, keyLength bytes of it) as it was
+// before the run's write (before: its bytes, when it existed), for the run's journal.
+void JournalRecordIn(TStoreRun& run, int16_t handle, std::string_view key, int32_t keyLength, std::string before,
+                     bool existed);
 // InsertedRecordIn: a record of recordLength bytes the caller just inserted (insert only)
 // under key, taken back by deleting it.
 void InsertedRecordIn(TStoreRun& run, int16_t handle, std::string_view key, int32_t recordLength);
@@ -185,9 +212,9 @@ bool ExtraFieldsAsKept(const std::vector<TExtraField>& fields);
 // or the main program's wrapper (PutDBDataExportWrapper, the bank's next check number).
 enum class TExtraFieldPut { kDictionary, kWrapper };
 // PutExtraFieldIn: one extra field written (type: "$" for amounts, else a blank) under the
-// context agency of now, as a later write of the run (made once the locked stores are
-// committed; a failure then takes the whole run back and is told by it); undone by writing the
-// value it had, under the same agency. False when a write made at once was not stored by the
+// context agency of now, as a later write of the run (made once its journal, which holds the
+// field's value before, is written; a failure then takes the whole run back and is told by
+// it); undone by writing the value it had, under the same agency. False when a write made at once was not stored by the
 // main program (the caller tells the person).
 [[nodiscard]] bool PutExtraFieldIn(TStoreRun& run, std::string_view fieldCode, std::string_view type,
                                    std::string_view value, std::string_view key,
@@ -235,10 +262,23 @@ struct TRecordSave {
 bool RunRecordSave(const TRecordSave& save);
 
 // TRunMoment: where a save or delete stands: it has located the record shown and waits for its
-// locks (another workstation's commit may fall here), it has made every write under them and
-// not yet committed (a kill here must leave nothing of it), or it has committed the table and
-// record files and not yet written its extra fields (their lock still held).
-enum class TRunMoment : int { kWaitingForLocks = 0, kWritten = 1, kCommitted = 2 };
+// locks (another workstation's commit may fall here); it has made every write under them and
+// not yet journaled (a kill here leaves nothing of it); it has written its journal
+// (kJournaled), then each extra field (kExtraFieldWritten), committed the table
+// (kTableCommitted) and each record file (kRecordFileCommitted), and so every store
+// (kCommitted; the extra fields' lock still held); it has written its audit record and marked
+// its journal done (kAudited). A kill from kJournaled up to kAudited is put back whole by the
+// next settle; one after kAudited leaves the run stored whole.
+enum class TRunMoment : int {
+  kWaitingForLocks = 0,
+  kWritten = 1,
+  kCommitted = 2,
+  kJournaled = 3,
+  kExtraFieldWritten = 4,
+  kTableCommitted = 5,
+  kRecordFileCommitted = 6,
+  kAudited = 7,
+};
 // SetRunHook (tests): hook runs in every save and delete at each moment; nullptr: none.
 void SetRunHook(void (*hook)(int moment));
 

@@ -64,6 +64,19 @@ TSubClassRow SubClassRow(std::string_view agency, std::string_view cls, std::str
   return row;
 }
 
+TPutBack SubClassRowPutBack(const std::string& agency, const std::string& cls, const std::string& number,
+                            const std::string* name) {
+  TPutBack p;
+  p.kind = TPutBack::Kind::kSubClassRow;
+  p.key = agency + "|" + cls + "|" + number;
+  p.before = name != nullptr;
+  if (name != nullptr) {
+    const TSubClassRow row = SubClassRow(agency, cls, number, *name);
+    p.bytes.assign(row.data(), row.size());
+  }
+  return p;
+}
+
 int16_t WriteSubClassRecord(int16_t extApHandle, std::string_view agency, std::string_view cls,
                             std::string_view number, std::string_view alpha, std::string_view name) {
   const std::string key = ExtApKey(kExtSubclass, agency, cls, number);
@@ -88,6 +101,7 @@ int16_t WriteSubClassRecordIn(TStoreRun& run, int16_t extApHandle, std::string_v
   const std::string before(reinterpret_cast<const char*>(&rec), stored ? static_cast<size_t>(len) : 0);
   const int16_t status = WriteSubClassRecord(extApHandle, agency, cls, number, alpha, name);
   if (status != 0) return status;
+  JournalRecordIn(run, extApHandle, key, static_cast<int32_t>(kExtApKeyLength), before, stored);
   run.OnUndo("The subclass [" + key + "]", [extApHandle, before, key, stored] {
     return PutBackRecord(extApHandle, before.data(), static_cast<int32_t>(before.size()), key.data(),
                          static_cast<int32_t>(kExtApKeyLength), stored) == 0;

@@ -47,6 +47,10 @@ void LaySubClassFields(rExtApRec& rec, std::string_view agency, std::string_view
 // (3-6), number (7-13), name (14-39), each zero-terminated and cut to its place.
 TSubClassRow SubClassRow(std::string_view agency, std::string_view cls, std::string_view number,
                          std::string_view name);
+// SubClassRowPutBack: the main program's subclass row of a save's or delete's journal as it
+// was: its row under name, or none (name nullptr).
+TPutBack SubClassRowPutBack(const std::string& agency, const std::string& cls, const std::string& number,
+                            const std::string* name);
 
 // WriteSubClassRecord: the record of a numbered subclass written in place: a record on file
 // keeps its own bytes beyond the fields and is updated; a new one starts from zero bytes and

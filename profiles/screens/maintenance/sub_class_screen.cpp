@@ -343,6 +343,9 @@ bool TfrmSubClass::WriteSubClass(TStoreRun& run, bool onFile, bool isNew, const 
         if (!onFile) return host_calls::Calls().iDeleteSubClassRec(agency.c_str(), cls.c_str(), number.c_str()) == 0;
         const TSubClassRow before = SubClassRow(agency, cls, number, oldName);
         return host_calls::Calls().iUpdateSubClsTable(before.data()) == 0;
+      },
+      [agency, cls, number, onFile, oldName] {
+        return SubClassRowPutBack(agency, cls, number, onFile ? &oldName : nullptr);
       });
 }
 
@@ -465,6 +468,7 @@ void TfrmSubClass::DeleteCurrent() {
                 ui::MessageDlg(message, ui::mtError, ui::mbOK, ui::mrOk);
                 return false;
               }
+              JournalRecordIn(run, handle, key, static_cast<int32_t>(kExtApKeyLength), stored, true);
               run.OnUndo("The deleted subclass [" + key + "]", [handle, stored] {
                 std::string record = stored;
                 int32_t len = kExtApRecordLength;
@@ -487,7 +491,8 @@ void TfrmSubClass::DeleteCurrent() {
                     if (*told != 0) return true;
                     const TSubClassRow row = SubClassRow(agency, cls, number, name);
                     return host_calls::Calls().iUpdateSubClsTable(row.data()) == 0;
-                  });
+                  },
+                  [agency, cls, number, name] { return SubClassRowPutBack(agency, cls, number, &name); });
             },
     };
     // Refused or failed: the screen stays; a subclass not on file, or No, leaves a new one.
