@@ -249,6 +249,11 @@ void FormWindow::Present() {
     window_->move(over.center() - QPoint(size.width() / 2, size.height() / 2));
   }
   window_->resize(size);
+  // A status set before the window showed wraps at the width the window now has.
+  window_->layout()->activate();
+  for (QStatusBar* bar : window_->findChildren<QStatusBar*>()) {
+    if (auto* label = bar->findChild<QLabel*>()) FitStatus(*label);
+  }
   window_->raise();
   window_->activateWindow();
 }
@@ -337,6 +342,16 @@ void FormWindow::FitContent() {
   QSize most(1200, 850);
   if (QScreen* screen = QApplication::primaryScreen()) most = most.boundedTo(screen->availableSize() - QSize(40, 80));
   scroll->setMinimumSize((scroll->widget()->sizeHint() + QSize(24, 4)).boundedTo(most));
+}
+
+void FormWindow::FitStatus(QLabel& label) {
+  // As tall as the wrapped text needs at the width the status bar has; the window grows to it.
+  const int width = label.width();
+  if (width < 40) return;
+  const int height = std::max(label.heightForWidth(width), label.fontMetrics().height());
+  if (label.minimumHeight() == height) return;
+  label.setMinimumHeight(height);
+  FitContent();
 }
 
 void FormWindow::Watch(QWidget* widget) {
@@ -491,7 +506,12 @@ QWidget* FormWindow::BuildControl(TControl& control, QWidget* parent) {
   } else if (dynamic_cast<TStatusBar*>(&control)) {
     auto* status = new QStatusBar(parent);
     status->setSizeGripEnabled(false);
-    status->addWidget(new QLabel(status), 1);
+    // A long status wraps within the window's width and never widens it: a wider form would
+    // push its buttons (a utility's Cancel) out of sight.
+    auto* text = new QLabel(status);
+    text->setWordWrap(true);
+    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status->addWidget(text, 1);
     w = status;
   } else if (dynamic_cast<TProgressBar*>(&control)) {
     w = new QProgressBar(parent);
@@ -947,7 +967,10 @@ void FormWindow::SyncControl(TControl& c, QWidget* w) {
     std::string text = status->SimpleText;
     for (const std::string& panel : status->Panels) text += (text.empty() ? "" : "  |  ") + panel;
     if (auto* label = w->findChild<QLabel*>()) {
-      if (label->text() != QtText(text)) label->setText(QtText(text));
+      if (label->text() != QtText(text)) {
+        label->setText(QtText(text));
+        FitStatus(*label);
+      }
     }
   } else if (auto* progress = dynamic_cast<TProgressBar*>(&c)) {
     auto* bar = static_cast<QProgressBar*>(w);

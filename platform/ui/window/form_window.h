@@ -68,6 +68,8 @@ protected:
 private:
   void Build();
   void FitContent();
+  // FitStatus: a status bar's label as tall as its wrapped text needs at its width.
+  void FitStatus(QLabel& label);
   QWidget* BuildControl(TControl& control, QWidget* parent);
   void LayOut(TWinControl& container, QWidget* host);
   void Connect(TControl& control, QWidget* widget);
