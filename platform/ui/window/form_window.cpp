@@ -316,6 +316,16 @@ void FormWindow::Build() {
     content_->hide();
     content_->deleteLater();
   }
+  if (footer_ != nullptr) {
+    footer_->hide();
+    footer_->deleteLater();
+  }
+  // The form's own status bars stand at the window's foot, outside what scrolls: a status
+  // stays in sight however tall the form.
+  footer_ = new QWidget(window_);
+  auto* foot = new QVBoxLayout(footer_);
+  foot->setContentsMargins(0, 0, 0, 0);
+  foot->setSpacing(0);
   widgets_.clear();
   controls_.clear();
   hintLabels_.clear();
@@ -330,6 +340,8 @@ void FormWindow::Build() {
   LayOut(form_, inner);
   scroll->setWidget(inner);
   static_cast<QVBoxLayout*>(window_->layout())->insertWidget(0, scroll);
+  static_cast<QVBoxLayout*>(window_->layout())->insertWidget(1, footer_);
+  footer_->setVisible(foot->count() > 0);
   shape_ = Shape();
   Watch(window_);
 }
@@ -341,6 +353,9 @@ void FormWindow::FitContent() {
   if (scroll->widget() == nullptr) return;
   QSize most(1200, 850);
   if (QScreen* screen = QApplication::primaryScreen()) most = most.boundedTo(screen->availableSize() - QSize(40, 80));
+  // The status bars at the foot take their height of it.
+  if (footer_ != nullptr && footer_->isVisibleTo(window_)) most.rheight() -= footer_->sizeHint().height();
+  most = most.expandedTo(QSize(0, 0));
   scroll->setMinimumSize((scroll->widget()->sizeHint() + QSize(24, 4)).boundedTo(most));
 }
 
@@ -376,7 +391,11 @@ void FormWindow::LayOut(TWinControl& container, QWidget* host) {
       continue;
     }
     if (dynamic_cast<TStatusBar*>(c)) {
-      bottom.push_back(w);
+      if (&container == &form_) {
+        footer_->layout()->addWidget(w);
+      } else {
+        bottom.push_back(w);
+      }
       continue;
     }
     if (dynamic_cast<TButton*>(c)) {

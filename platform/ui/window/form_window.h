@@ -91,6 +91,7 @@ private:
   QPointer<QWidget> window_;
   QWidget* content_ = nullptr;
   QLabel* refusal_ = nullptr;
+  QWidget* footer_ = nullptr;  // the form's status bars, below what scrolls
   std::map<const TControl*, QWidget*> widgets_;
   std::map<const QObject*, TControl*> controls_;
   std::map<const TControl*, QWidget*> hintLabels_;  // the name beside a field no label names
