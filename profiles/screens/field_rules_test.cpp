@@ -107,8 +107,9 @@ struct TFieldCase {
   // A taken value: the column and what it holds once saved.
   const char* column = nullptr;
   const char* stored = nullptr;
-  // The screen asks on leaving once the refused text is put back (a key pressed in the field
-  // marked unsaved work); else the field's text as shown leaves nothing to ask about.
+  // The screen asks on leaving once the refused text is put back (the client counts a key
+  // pressed in the field as unsaved work); else the field's text as shown (a value changed
+  // back) leaves nothing to ask about.
   bool exitAsks = false;
 };
 
@@ -126,14 +127,14 @@ std::vector<TFieldCase> Cases() {
       {"ContactBirthDateNoDate", &kContact, "fldDOB", "13/45/2020", nullptr, kNoDate},
       {"CompanyContactZipHalfTyped", &kCompanyContact, "fldZip", "62", ui::kMaskEditError},
       {"InsuredZipHalfTyped", &kInsured, "fldZip", "62", ui::kMaskEditError},
-      {"ProducerCommissionOver100", &kProducer, "edtCommission", "1000", nullptr, kNoPercent, nullptr, nullptr, true},
-      {"ProducerCommissionNegative", &kProducer, "edtCommission", "-3", nullptr, kNoPercent, nullptr, nullptr, true},
+      {"ProducerCommissionOver100", &kProducer, "edtCommission", "1000", nullptr, kNoPercent, nullptr, nullptr},
+      {"ProducerCommissionNegative", &kProducer, "edtCommission", "-3", nullptr, kNoPercent, nullptr, nullptr},
       {"ProducerZipHalfTyped", &kProducer, "edtZip", "62", ui::kMaskEditError},
-      {"CompanyCommissionExponent", &kCompany, "edtAgyCom", "1e5", nullptr, kNoNumber, nullptr, nullptr, true},
-      {"CompanyCommissionOver100", &kCompany, "edtAgyCom", "150", nullptr, kNoPercent, nullptr, nullptr, true},
+      {"CompanyCommissionExponent", &kCompany, "edtAgyCom", "1e5", nullptr, kNoNumber, nullptr, nullptr},
+      {"CompanyCommissionOver100", &kCompany, "edtAgyCom", "150", nullptr, kNoPercent, nullptr, nullptr},
       {"VendorZipHalfTyped", &kVendorBasic, "edtZip", "62", ui::kMaskEditError},
       {"BankZipHalfTyped", &kBank, "edtZip", "62", ui::kMaskEditError},
-      {"BankNextCheckZero", &kBank, "edtNextChk", "0", kNextCheckZero, nullptr, nullptr, nullptr, true},
+      {"BankNextCheckZero", &kBank, "edtNextChk", "0", kNextCheckZero, nullptr, nullptr, nullptr},
       {"DepartmentZipHalfTyped", &kDepartment, "edtZip", "62", ui::kMaskEditError},
       {"AgencyZipHalfTyped", &kAgency, "edtZip", "62", ui::kMaskEditError},
       // Taken: the bounds hold both ends; money is stored as the field shows it, to the cent.

@@ -901,7 +901,7 @@ std::string TMaintScreen::ShownConflict(bool onFile) {
       return conflict;
     }
   }
-  if (shown_.Holds(number) && !ExtraFieldsAsKept(keptFields_)) return "Record changed by another user";
+  if (shown_.Holds(number) && !ExtraFieldsAsKept(keptFields_)) return std::string(kRecordChangedElsewhere);
   return {};
 }
 
