@@ -153,8 +153,6 @@ struct TRecordCase {
   // The record file's own bytes changed by another workstation, the row left as it is
   // (nullptr: the record file is the record itself, or there is none).
   void (*recordChangeElsewhere)(const TRecordCase& c) = nullptr;
-  // A key press in the screen's fields is unsaved work, also one undone (its change marking).
-  bool keyPressMarksChange = false;
   // The row is the main program's, written after the record file: it logs its own refusal,
   // and its journal shows the attempt.
   bool rowByMainProgram = false;
@@ -422,7 +420,6 @@ std::vector<TRecordCase> Cases() {
   };
   cases[7].refusingRights = "---V";  // the vendor screen opens only with the edit right
   cases[8].exitButton = "RzToolButton11";
-  cases[8].keyPressMarksChange = true;
   cases[8].prepare = [](testkit::TempMachine& machine, const std::string& root) {
     machine.WriteFile(root + "\\CmpPolList.pcf", "[Portal]\r\nUseAgentID=No\r\n");  // the policy-view list
   };
@@ -1506,7 +1503,6 @@ TEST_P(RecordRulesTest, AChangeOfTheRecordFileAloneRefusesSaveAndDelete) {
 // An edit typed back to the text loaded is no change: leaving asks nothing, and a save's
 // audit record lists no "changed from X to X".
 TEST_P(RecordRulesTest, AnEditUndoneIsNoChange) {
-  const TRecordCase& c = C();
   const StoreImage before = Stores();
   const auto typeBack = [](TForm& f) {
     const std::string loaded = Read(f);
@@ -1517,8 +1513,8 @@ TEST_P(RecordRulesTest, AnEditUndoneIsNoChange) {
     typeBack(f);
     UserClick(f, C().exitButton);
   });
-  // The company screen's own change marking takes any key press in its fields as unsaved work.
-  if (c.keyPressMarksChange) ExpectExitQuestion(ui::mrNo);
+  // The company screen marks any key press in its fields as a change; the text typed back is
+  // still no change.
   Open();
   ExpectUnchanged(before, Stores());
   EXPECT_TRUE(host::ReadAuditTrail().empty());
