@@ -173,12 +173,15 @@ void TfrmCheckScreen::cbPrintChkNumChange(TComponent*) {
 
 bool TfrmCheckScreen::fCheckFields() {
   // From the texts as they stand: Print pressed by its accelerator leaves neither field.
+  // A refused field takes the focus back, so that what the person types next corrects it.
   if (!apBank->ValidateNow()) {
     ui::ShowMessage("Bank must be valid");
+    (void)FocusControl(apBank);
     return false;
   }
   if (!apOpr->ValidateNow()) {
     ui::ShowMessage("Operator must be valid");
+    (void)FocusControl(apOpr);
     return false;
   }
   // A check number that is not one ("abc") would reach the main program as no limit at all.
@@ -186,6 +189,7 @@ bool TfrmCheckScreen::fCheckFields() {
     const std::string number = platform::base::Trim(edit->Text());
     if (number.empty() || !std::all_of(number.begin(), number.end(), platform::base::IsAsciiDigit)) {
       ui::ShowMessage(std::string(what) + " must be a number: \"" + edit->Text() + "\" is not one");
+      (void)FocusControl(edit);
       return false;
     }
   }

@@ -699,21 +699,30 @@ TEST_F(ChecksLibraryTest, PrintDialogShowDefaults) {
   EXPECT_EQ(settings.Read("PrinterDriver"), "chkdrv");
 }
 
-// Refusals: a blank or unknown bank, an operator not on file: the message and nothing else
-// (no status window, no table, no range call).
+// Refusals: a blank or unknown bank, an operator not on file, a check number that is none:
+// the message and nothing else (no status window, no table, no range call), and the refused
+// field has the focus again, so that what the person types next corrects it.
 TEST_F(ChecksLibraryTest, PrintDialogRefusals) {
   struct Case {
     const char* bank;
     const char* oper;
+    const char* endCheck;
     const char* message;
+    const char* field;  // the refused field
   };
-  for (const Case& c : {Case{"", "", "Bank must be valid"}, Case{"7", "", "Bank must be valid"},
-                        Case{"1", "ZZZ", "Operator must be valid"}}) {
+  for (const Case& c : {Case{"", "", "", "Bank must be valid", "apBank"},
+                        Case{"7", "", "", "Bank must be valid", "apBank"},
+                        Case{"1", "ZZZ", "", "Operator must be valid", "apOpr"},
+                        Case{"1", "", "12x", "Ending Check must be a number: \"12x\" is not one", "edtEndChk"}}) {
+    SCOPED_TRACE(c.message);
     PrintChecks("", "", [&](ui::TForm& f) {
       ui::UserType(f, "apBank", c.bank);
       ui::UserType(f, "apOpr", c.oper);
+      if (*c.endCheck != '\0') ui::UserType(f, "edtEndChk", c.endCheck);
       script_.ExpectBox(c.message, ui::mrOk);
       ui::UserClick(f, "RzButton1");
+      ASSERT_NE(f.ActiveControl(), nullptr);
+      EXPECT_EQ(f.ActiveControl()->Name(), c.field);
       ui::UserClick(f, "RzButton3");
     });
   }

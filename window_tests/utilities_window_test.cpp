@@ -5,9 +5,13 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -19,7 +23,9 @@
 #include "platform/ui/forms.h"
 #include "testkit/temp_machine.h"
 #include "testkit/window_person.h"
+#include "platform/ui/message_loop.h"
 #include "utilities/fennick/fennick_form.h"
+#include "utilities/scarrow/scarrow_form.h"
 
 namespace window_tests {
 namespace {
@@ -120,6 +126,70 @@ TEST_F(FennickWindowTest, CancelDuringTheCopyStopsItAndTheWindowSaysWhatItDid) {
   EXPECT_LT(copied, kRows);
   EXPECT_EQ(copied + number(m[2]), kRows);
   EXPECT_EQ(RowCount(kDest), copied) << "nothing is copied after the stop";
+}
+
+// InSight: the widget is shown whole inside its window's visible area: not cut by the window's
+// edge, not scrolled away in the window's scroll area.
+bool InSight(const QWidget& widget) {
+  const QWidget& window = *widget.window();
+  const QRect inWindow(widget.mapTo(&window, QPoint(0, 0)), widget.size());
+  if (!widget.isVisible() || !window.rect().contains(inWindow)) return false;
+  for (const QScrollArea* scroll : window.findChildren<QScrollArea*>()) {
+    if (!scroll->isAncestorOf(&widget)) continue;
+    const QWidget& viewport = *scroll->viewport();
+    if (!viewport.rect().contains(QRect(widget.mapTo(&viewport, QPoint(0, 0)), widget.size()))) return false;
+  }
+  return true;
+}
+
+// A long "Stopped: ..." status on either utility's form, set while the form shows: it wraps
+// inside the window, which keeps its width (nothing to scroll sideways); the whole text shows,
+// and Cancel, the only way out, stays in sight and closes the form.
+TEST_F(FennickWindowTest, ALongStatusWrapsInsideTheWindowWithCancelInSight) {
+  const std::string stopped =
+      "Stopped: 1,200 records deleted; not done: the rest of Polices, Memos, Diary, Jcki, Descriptions, Clients, "
+      "Contacts, Producers, Companies, Banks, Vendors, Departments, Transactions, Classes and the SQL Tables";
+  struct TCase {
+    const char* caption;
+    std::function<std::unique_ptr<platform::ui::TForm>()> make;
+    std::function<void(platform::ui::TForm&)> showStatus;
+  };
+  const TCase cases[] = {
+      {"Form1", [] { return std::make_unique<fennick::TForm1>(nullptr); },
+       [&](platform::ui::TForm& f) { static_cast<fennick::TForm1&>(f).StatusBar1->Panels = {stopped}; }},
+      {"Delete Agency", [] { return std::make_unique<scarrow::TForm1>(nullptr); },
+       [&](platform::ui::TForm& f) { static_cast<scarrow::TForm1&>(f).theStatus->Panels = {stopped}; }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.caption);
+    std::unique_ptr<platform::ui::TForm> form = c.make();
+    int widthShown = 0;
+    testkit::WindowPerson person;
+    person.InWindow(c.caption, [&widthShown](QWidget& w) { widthShown = w.width(); });
+    person.Pause(std::chrono::milliseconds(150)).InWindow(c.caption, [&](QWidget& w) {
+      auto* status = Child<QStatusBar>(w, w.windowTitle() == "Form1" ? "StatusBar1" : "theStatus");
+      auto* label = status->findChild<QLabel*>();
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->text().toStdString(), stopped);
+      EXPECT_EQ(w.width(), widthShown) << "the window keeps its width";
+      EXPECT_TRUE(InSight(*label)) << "the status shows inside the window";
+      EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the whole status shows";
+      for (const QScrollArea* scroll : w.findChildren<QScrollArea*>()) {
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "nothing to scroll sideways";
+      }
+      auto* cancel = Child<QPushButton>(w, "Button2");
+      EXPECT_TRUE(InSight(*cancel)) << "Cancel in sight";
+      EXPECT_EQ(cancel->text().toStdString(), "&Cancel");
+      testkit::GrabWindow(w, testkit::ShotPath(std::string(c.caption == std::string("Form1") ? "fennick" : "scarrow") +
+                                               "_long_status.png"));
+      QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    person.Start();
+    // The status comes while the form shows, as a run's last status does.
+    platform::ui::PostMessage(form.get(), [&] { c.showStatus(*form); });
+    EXPECT_EQ(form->ShowModal(), platform::ui::mrCancel);
+    EXPECT_EQ(person.Problems(), "");
+  }
 }
 
 }  // namespace

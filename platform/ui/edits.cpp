@@ -85,7 +85,7 @@ void TCustomEdit::SelectAll() {
 }
 
 void TCustomEdit::RefuseLength() const {
-  SystemRefusal("The field takes at most " + std::to_string(maxLength_) + " characters");
+  SystemRefusal("The field takes at most " + std::to_string(maxLength_) + (maxLength_ == 1 ? " character" : " characters"));
 }
 
 void TCustomEdit::SetSelText(std::string_view text) {

@@ -67,6 +67,10 @@ public:
   std::string ClassName() const override { return "TSpeedButton"; }
   bool Down = false;
   int GroupIndex = 0;
+  // CommitsFocused: a person's click first has the focused control take what was typed
+  // (TForm::CommitFocused), and a control that refuses to be left refuses the click. Off for
+  // a screen's Exit, which asks about what was typed (its save question) instead.
+  bool CommitsFocused = true;
 };
 
 class TToolButton : public TSpeedButton {

@@ -81,7 +81,8 @@ void UserClick(TControl& control) {
   RequireUsable(control);
   if (auto* win = dynamic_cast<TWinControl*>(&control)) {
     if (!dynamic_cast<TForm*>(win) && !UserFocus(*win)) return;
-  } else if (!FormOf(control).CommitFocused()) {
+  } else if (const auto* speed = dynamic_cast<const TSpeedButton*>(&control);
+             (speed == nullptr || speed->CommitsFocused) && !FormOf(control).CommitFocused()) {
     // A button that takes no focus (a toolbar's) acts on what the focused control holds: a
     // control that refuses to be left (a masked edit half filled, a date that is none) refuses
     // the click too; otherwise the control takes what was typed first.

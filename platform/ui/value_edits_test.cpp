@@ -49,6 +49,7 @@ TEST_F(ValueEditsTest, ControlsRefuseWhatTheyCannotHold) {
   } cases[] = {
       {"typed past MaxLength", kEdit, "5", kType, "abcdefgh", "abcde", true, "The field takes at most 5 characters"},
       {"pasted past MaxLength", kEdit, "5", kPaste, "abcdefgh", "abcde", true, "The field takes at most 5 characters"},
+      {"typed past a MaxLength of one", kEdit, "1", kType, "ab", "a", true, "The field takes at most 1 character"},
       {"typed within MaxLength", kEdit, "5", kType, "abc", "abc", true, ""},
       {"SSN one digit short", kMask, "999\\-99\\-9999;1;_", kType, "12345678", "123-45-678_", false, ""},
       {"SSN whole", kMask, "999\\-99\\-9999;1;_", kType, "123456789", "123-45-6789", true, ""},

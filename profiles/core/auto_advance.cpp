@@ -1,5 +1,8 @@
 #include "profiles/core/auto_advance.h"
 
+#include <memory>
+
+#include "platform/base/text.h"
 #include "profiles/core/host_calls.h"
 
 namespace profiles {
@@ -106,6 +109,30 @@ void FocusIfPossible(TWinControl* target) {
 bool CaretAtLastPosition(const platform::ui::TCustomEdit& edit) {
   const auto end = static_cast<int>(edit.EditTextLength());
   return end > 0 && edit.SelStart() == end && edit.SelLength() == 0;
+}
+
+void MoveOnAtLastDigit(platform::ui::TCustomEdit& field, std::function<TWinControl*()> next,
+                       std::function<void(uint16_t key)> keyUp) {
+  // Where the caret stood when the key went down: a digit typed there reaches the end of the
+  // field only when it went into the last position.
+  auto caretAtKeyDown = std::make_shared<int>(-1);
+  field.OnKeyDown = [&field, caretAtKeyDown, before = std::move(field.OnKeyDown)](TComponent* sender, uint16_t& key,
+                                                                                  TShiftState shift) {
+    *caretAtKeyDown = field.SelStart();
+    if (before) before(sender, key, shift);
+  };
+  field.OnKeyUp = [&field, caretAtKeyDown, next = std::move(next), keyUp = std::move(keyUp),
+                   before = std::move(field.OnKeyUp)](TComponent* sender, uint16_t& key, TShiftState shift) {
+    if (before) before(sender, key, shift);
+    if (keyUp) keyUp(key);
+    const bool digit = (key >= '0' && key <= '9') || (key >= platform::ui::VK_NUMPAD0 && key <= platform::ui::VK_NUMPAD9);
+    const int end = static_cast<int>(field.EditTextLength());
+    const bool wasBeforeEnd = *caretAtKeyDown >= 0 && *caretAtKeyDown < end;
+    *caretAtKeyDown = -1;
+    if (!digit || !wasBeforeEnd || !CaretAtLastPosition(field)) return;
+    if (platform::base::Trim(field.Text()).size() != static_cast<size_t>(end)) return;
+    FocusIfPossible(next());
+  };
 }
 
 void AdvanceFrom(TWinControl& control, TWinControl* advanceTo) {

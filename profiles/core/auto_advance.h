@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -107,6 +108,13 @@ void FocusIfPossible(platform::ui::TWinControl* target);
 // where a masked field, whose text is always full, has been typed to its end and moves on.
 // Typing over a full field from its start does not stand there until its last position.
 bool CaretAtLastPosition(const platform::ui::TCustomEdit& edit);
+// MoveOnAtLastDigit: the phone rule of every screen: a digit typed into the last position of
+// field, leaving it full, moves the focus to next() (FocusIfPossible). Arriving at the end by
+// End or the arrows, a digit typed elsewhere in a full field, or a digit refused at the end
+// does not. keyUp (when set) runs first on every key released in field (a screen's trace).
+// The field's own key-down and key-up handlers are kept and run first.
+void MoveOnAtLastDigit(platform::ui::TCustomEdit& field, std::function<platform::ui::TWinControl*()> next,
+                       std::function<void(uint16_t key)> keyUp = {});
 
 // TAdvanceTarget: the AdvanceTo reference of a control; it forgets a target that is freed.
 class TAdvanceTarget {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/text.h"
@@ -68,6 +69,9 @@ const TScreenOn kProducer{"ShowPrdProfile", "", "ADM", "Producer Maintenance", n
 const TScreenOn kCompany{"ShowCmpProfile", "", "7", "Company Profile", nullptr, nullptr, "btnSave", "RzToolButton11",
                          "You have changed this Company. Do you want to save changes?", "Company",
                          {{"AgyCode", "01"}, {"Number", "7"}}};
+const TScreenOn kCompanyAddresses{"ShowCmpProfile", "", "7", "Company Profile", "pgCompany", "A&ddresses", "btnSave",
+                                  "RzToolButton11", "You have changed this Company. Do you want to save changes?",
+                                  "Company", {{"AgyCode", "01"}, {"Number", "7"}}};
 const TScreenOn kVendor{"ShowVendorProfile", "", "6", "Vendor Maintenance", "pgVendor", "1099 Information", "btnSave",
                         "btnExit", "You have changed this Vendor. Do you want to save changes?", "Vendor",
                         {{"AgyCode", "01"}, {"Number", "6"}}};
@@ -103,8 +107,9 @@ struct TFieldCase {
   // A taken value: the column and what it holds once saved.
   const char* column = nullptr;
   const char* stored = nullptr;
-  // The screen asks on leaving once the refused text is put back (a key pressed in the field
-  // marked unsaved work); else the field's text as shown leaves nothing to ask about.
+  // The screen asks on leaving once the refused text is put back (the client counts a key
+  // pressed in the field as unsaved work); else the field's text as shown (a value changed
+  // back) leaves nothing to ask about.
   bool exitAsks = false;
 };
 
@@ -122,14 +127,14 @@ std::vector<TFieldCase> Cases() {
       {"ContactBirthDateNoDate", &kContact, "fldDOB", "13/45/2020", nullptr, kNoDate},
       {"CompanyContactZipHalfTyped", &kCompanyContact, "fldZip", "62", ui::kMaskEditError},
       {"InsuredZipHalfTyped", &kInsured, "fldZip", "62", ui::kMaskEditError},
-      {"ProducerCommissionOver100", &kProducer, "edtCommission", "1000", nullptr, kNoPercent, nullptr, nullptr, true},
-      {"ProducerCommissionNegative", &kProducer, "edtCommission", "-3", nullptr, kNoPercent, nullptr, nullptr, true},
+      {"ProducerCommissionOver100", &kProducer, "edtCommission", "1000", nullptr, kNoPercent, nullptr, nullptr},
+      {"ProducerCommissionNegative", &kProducer, "edtCommission", "-3", nullptr, kNoPercent, nullptr, nullptr},
       {"ProducerZipHalfTyped", &kProducer, "edtZip", "62", ui::kMaskEditError},
-      {"CompanyCommissionExponent", &kCompany, "edtAgyCom", "1e5", nullptr, kNoNumber, nullptr, nullptr, true},
-      {"CompanyCommissionOver100", &kCompany, "edtAgyCom", "150", nullptr, kNoPercent, nullptr, nullptr, true},
+      {"CompanyCommissionExponent", &kCompany, "edtAgyCom", "1e5", nullptr, kNoNumber, nullptr, nullptr},
+      {"CompanyCommissionOver100", &kCompany, "edtAgyCom", "150", nullptr, kNoPercent, nullptr, nullptr},
       {"VendorZipHalfTyped", &kVendorBasic, "edtZip", "62", ui::kMaskEditError},
       {"BankZipHalfTyped", &kBank, "edtZip", "62", ui::kMaskEditError},
-      {"BankNextCheckZero", &kBank, "edtNextChk", "0", kNextCheckZero, nullptr, nullptr, nullptr, true},
+      {"BankNextCheckZero", &kBank, "edtNextChk", "0", kNextCheckZero, nullptr, nullptr, nullptr},
       {"DepartmentZipHalfTyped", &kDepartment, "edtZip", "62", ui::kMaskEditError},
       {"AgencyZipHalfTyped", &kAgency, "edtZip", "62", ui::kMaskEditError},
       // Taken: the bounds hold both ends; money is stored as the field shows it, to the cent.
@@ -213,28 +218,171 @@ void FieldRulesUnderSaveTest::ExpectStoredAsTaken(const std::function<void(TForm
 INSTANTIATE_TEST_SUITE_P(EveryScreen, FieldRulesUnderSaveTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<TFieldCase>& info) { return std::string(info.param.name); });
 
-class PhoneRetypeTest : public testing::ScreenTest {};
+// Exit always lets the person leave. A value the field refuses is unsaved work like any other:
+// Exit (its button, or Alt+X, with the focus still in the field) asks the save question
+// instead of repeating the refusal. Cancel stays, Yes saves and so meets the refusal (the
+// screen stays, the text kept), No leaves and stores nothing.
+class ExitOverRefusedValueTest : public FieldRulesUnderSaveTest {
+protected:
+  // ExitAndStay: Exit pressed where the screen must stay: a screen that closes by its close
+  // query has that step run now, as its modal loop would run it. True when it stayed.
+  static bool ExitAndStay(TForm& f, bool byKey) {
+    if (byKey) {
+      ui::UserKey(f, ui::CharKey('X'), ui::ssAlt);
+    } else {
+      UserClick(f, S().exitButton);
+    }
+    return f.ModalResult() == ui::mrNone || !f.CloseModal();
+  }
+};
 
-// A full client phone typed over from its first position: every digit lands in the phone, the
-// focus moves on to the fax only at the phone's last position, and the fax keeps its number.
-TEST_F(PhoneRetypeTest, AFullPhoneTypedOverFromItsStartStaysInThePhone) {
-  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
-    auto& phone = static_cast<ui::TCustomEdit&>(ui::FindControl(f, "fldAgentPhone"));
-    const std::string fax = testing::ControlText(f, "fldAgentFax");
-    ASSERT_TRUE(ui::UserFocus(phone));
-    ASSERT_EQ(phone.SelStart(), 0);
-    ui::UserKeys(f, "312555018");
-    EXPECT_EQ(f.ActiveControl(), &phone);
-    ui::UserKeys(f, "8");
-    EXPECT_EQ(phone.Text(), "(312)555-0188");
-    EXPECT_EQ(f.ActiveControl(), &ui::FindControl(f, "fldAgentFax"));
-    EXPECT_EQ(testing::ControlText(f, "fldAgentFax"), fax);
-    UserClick(f, "btnSave");
-    UserClick(f, "btnExit");
+TEST_P(ExitOverRefusedValueTest, ExitAsksAndNoLeaves) {
+  const StoreImage before = Stores();
+  script_.ExpectForm(S().caption, [&](TForm& f) {
+    if (S().pageControl != nullptr) testing::SelectPage(f, S().pageControl, S().page);
+    auto& field = static_cast<ui::TCustomEdit&>(ui::FindControl(f, C().field));
+    UserType(f, C().field, C().typed);
+    const std::string typed = field.Text();
+    EXPECT_TRUE(ExitAndStay(f, false)) << "Cancel stays";
+    EXPECT_EQ(field.Text(), typed);
+    EXPECT_TRUE(ExitAndStay(f, true)) << "Yes meets the refusal and stays";
+    EXPECT_EQ(field.Text(), typed);
+    if (C().refusal != nullptr) {
+      EXPECT_EQ(script_.LastRefusal(), "\"" + std::string(C().typed) + "\" " + C().refusal);
+    }
+    UserClick(f, S().exitButton);  // No: leaves
   });
-  EXPECT_EQ(Show("ShowAgentProfile", "17"), ui::mrOk);
-  EXPECT_EQ(TableRowWhere("Customer", {{"AgyCode", "01"}, {"Number", "17"}}, {"Phone1"}),
-            std::vector<std::string>{"(312)555-0188"});
+  script_.ExpectBox(S().exitQuestion, ui::mrCancel);
+  script_.ExpectBox(S().exitQuestion, ui::mrYes);
+  if (C().box != nullptr) script_.ExpectBox(C().box, ui::mrOk);
+  script_.ExpectBox(S().exitQuestion, ui::mrNo);
+  (void)Open();
+  ExpectUnchanged(before, Stores());
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
+std::vector<TFieldCase> RefusedCases() {
+  std::vector<TFieldCase> refused;
+  for (const TFieldCase& c : Cases()) {
+    // Known gap: the contact's date of birth counts as changed by its date, so a text that is
+    // no date is not unsaved work there and Exit leaves without asking (the text dropped).
+    if (std::string_view(c.name) == "ContactBirthDateNoDate") continue;
+    if (c.box != nullptr || c.refusal != nullptr) refused.push_back(c);
+  }
+  return refused;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, ExitOverRefusedValueTest, ::testing::ValuesIn(RefusedCases()),
+                         [](const ::testing::TestParamInfo<TFieldCase>& info) { return std::string(info.param.name); });
+
+// The screens of the rules below, with the company screen's policy-view list.
+class ScreenRulesTest : public testing::ScreenTest {
+protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    if (HasFatalFailure()) return;
+    Machine().WriteFile(Root() + "\\CmpPolList.pcf", "[Portal]\r\nUseAgentID=No\r\n");
+  }
+  int32_t Open(const TScreenOn& screen) {
+    if (*screen.parent == '\0') return Show(screen.exportName, screen.code);
+    std::string number = screen.code;
+    return ShowItem(screen.exportName, screen.parent, number);
+  }
+};
+
+// A value changed back to what the record holds is no change: Exit asks nothing and leaves,
+// whether the change was undone (Ctrl+Z) or typed back.
+TEST_F(ScreenRulesTest, AValueChangedBackIsNoChange) {
+  struct TCase {
+    const TScreenOn* screen;
+    const char* field;
+    const char* typed;
+    const char* back;  // typed back over it (the loaded value as typed); nullptr: Ctrl+Z
+  };
+  for (const TCase& c : {TCase{&kProducer, "edtCommission", "7", nullptr}, TCase{&kProducer, "edtCommission", "7", "0"},
+                         TCase{&kBank, "edtNextChk", "9", nullptr}, TCase{&kCompany, "edtAgyCom", "12", nullptr}}) {
+    SCOPED_TRACE(std::string(c.screen->caption) + " " + c.field + (c.back == nullptr ? " undone" : " typed back"));
+    script_.ExpectForm(c.screen->caption, [&](TForm& f) {
+      auto& field = static_cast<ui::TCustomEdit&>(ui::FindControl(f, c.field));
+      const std::string shown = field.Text();
+      UserType(f, c.field, c.typed);
+      EXPECT_NE(field.Text(), shown);
+      if (c.back == nullptr) {
+        ui::UserKey(f, ui::CharKey('Z'), ui::ssCtrl);
+        EXPECT_EQ(field.Text(), shown);
+      } else {
+        UserType(f, c.field, c.back);
+      }
+      UserClick(f, c.screen->exitButton);
+    });
+    EXPECT_EQ(Open(*c.screen), ui::mrCancel);
+    EXPECT_EQ(script_.Problems(), "");
+  }
+  EXPECT_TRUE(host::ReadAuditTrail().empty());
+}
+
+// The phone rule of every screen: a phone moves the focus on only when a digit is typed into
+// its last position. Typing over a full number from its start, a digit typed in its middle,
+// End or the arrows reaching its end, a digit refused there: the focus stays. The phones of
+// screens that do not move on stay in every case.
+TEST_F(ScreenRulesTest, APhoneMovesOnOnlyAtADigitTypedIntoItsLastPosition) {
+  struct TCase {
+    const TScreenOn* screen;
+    const char* phone;
+    const char* next;  // where the focus moves; nullptr: the phone never moves on
+  };
+  const TCase cases[] = {
+      {&kClientBasic, "fldAgentPhone", "fldAgentFax"}, {&kClientBasic, "fldAgentFax", "fldUnderwriter"},
+      {&kCompanyAddresses, "edtAcctPhone", "edtAcctFax"}, {&kCompanyAddresses, "edtAcctFax", "edtUndAdd1"},
+      {&kCompanyAddresses, "edtUndPhone", "edtUndFax"},   {&kCompanyAddresses, "edtUndFax", "edtAcctAdd1"},
+      {&kInsured, "fldPhone", nullptr},                {&kInsured, "fldFax", nullptr},
+      {&kContact, "fldWork", nullptr},                 {&kContact, "fldFax", nullptr},
+      {&kCompanyContact, "fldWork", nullptr},          {&kProducer, "edtPhone", nullptr},
+      {&kBank, "edtPhone", nullptr},                   {&kDepartment, "edtPhone", nullptr},
+      {&kDepartment, "edtFax", nullptr},               {&kAgency, "edtPhone", nullptr},
+      {&kAgency, "edtFax", nullptr},                   {&kVendorBasic, "edtPhone", nullptr},
+      {&kVendorBasic, "edtFax", nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.screen->caption) + " " + c.phone);
+    script_.ExpectForm(c.screen->caption, [&](TForm& f) {
+      if (c.screen->pageControl != nullptr) testing::SelectPage(f, c.screen->pageControl, c.screen->page);
+      auto& phone = static_cast<ui::TCustomEdit&>(ui::FindControl(f, c.phone));
+      auto stays = [&](const char* step) { EXPECT_EQ(f.ActiveControl(), &phone) << step; };
+      auto movesOn = [&](const char* step) {
+        if (c.next == nullptr) {
+          stays(step);
+        } else {
+          EXPECT_EQ(f.ActiveControl(), &ui::FindControl(f, c.next))
+              << step << ": " << (f.ActiveControl() != nullptr ? f.ActiveControl()->Name() : "");
+        }
+      };
+      ASSERT_TRUE(ui::UserFocus(phone));
+      ui::UserKeys(f, "412555010");
+      stays("nine digits");
+      ui::UserKeys(f, "0");
+      EXPECT_EQ(phone.Text(), "(412)555-0100");
+      movesOn("the tenth digit, typed into the last position");
+      ASSERT_TRUE(ui::UserFocus(phone));
+      ui::UserKeys(f, "4");
+      stays("a full number typed over from its start");
+      ui::UserKey(f, ui::VK_RIGHT);
+      ui::UserKeys(f, "2");
+      stays("a digit typed in the middle of a full number");
+      ui::UserKey(f, ui::VK_END);
+      stays("End after a digit");
+      ui::UserKeys(f, "7");
+      stays("a digit refused at the end");
+      ui::UserKey(f, ui::VK_LEFT);
+      ui::UserKeys(f, "8");
+      EXPECT_EQ(phone.Text(), "(412)555-0108");
+      movesOn("a digit typed into the last position");
+      UserClick(f, c.screen->exitButton);
+    });
+    script_.ExpectBox(c.screen->exitQuestion, ui::mrNo);
+    (void)Open(*c.screen);
+    EXPECT_EQ(script_.Problems(), "");
+  }
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(HostOpenTest, TwoWorkstationsOnOneClient) {
     EXPECT_EQ(testing::ControlText(f, "fldAgentCity"), "Decatur");
     platform::ui::UserClick(f, "btnExit");
   });
-  script_.ExpectBox("Client was not saved: Record changed by another user", platform::ui::mrOk);
+  script_.ExpectBox("Client was not saved: Record changed by another user. Close the record and open it again to see the other change.", platform::ui::mrOk);
   script_.ExpectBox("You have changed this Client. Do you want to save before exiting?", platform::ui::mrNo);
   EXPECT_EQ(Show("ShowAgentProfile", "17"), platform::ui::mrCancel);
   EXPECT_EQ(other.exitCode, 0) << other.out;
@@ -94,7 +94,7 @@ TEST_F(HostOpenTest, TwoWorkstationsOnOneClient) {
   EXPECT_EQ(trail[0].action, 2);
   const auto errors = host::ReadErrorLog();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], "76: Client was not saved: Record changed by another user");
+  EXPECT_EQ(errors[0], "76: Client was not saved: Record changed by another user. Close the record and open it again to see the other change.");
 }
 
 // Characters the 8-bit code page cannot hold are refused as they are typed, each with a beep

@@ -154,8 +154,6 @@ struct TRecordCase {
   // The record file's own bytes changed by another workstation, the row left as it is
   // (nullptr: the record file is the record itself, or there is none).
   void (*recordChangeElsewhere)(const TRecordCase& c) = nullptr;
-  // A key press in the screen's fields is unsaved work, also one undone (its change marking).
-  bool keyPressMarksChange = false;
   // The row is the main program's, written after the record file: it logs its own refusal,
   // and its journal shows the attempt.
   bool rowByMainProgram = false;
@@ -423,7 +421,6 @@ std::vector<TRecordCase> Cases() {
   };
   cases[7].refusingRights = "---V";  // the vendor screen opens only with the edit right
   cases[8].exitButton = "RzToolButton11";
-  cases[8].keyPressMarksChange = true;
   cases[8].prepare = [](testkit::TempMachine& machine, const std::string& root) {
     machine.WriteFile(root + "\\CmpPolList.pcf", "[Portal]\r\nUseAgentID=No\r\n");  // the policy-view list
   };
@@ -1050,10 +1047,10 @@ protected:
 // --- Two workstations --------------------------------------------------------------------------
 
 // The other workstation changes the record this screen shows with an edit: the save is refused
-// ("... was not saved: Record changed by another user"), shown and logged; the other's change
+// ("... was not saved: Record changed by another user. Close the record and open it again to see the other change."), shown and logged; the other's change
 // stays, nothing is written and the screen keeps its edit.
 TEST_P(RecordRulesTest, SaveOverAnotherWorkstationsChangeIsRefused) {
-  ExpectSaveRefusedOver([] { ChangeElsewhere(C().theirs); }, "Record changed by another user", C().theirs);
+  ExpectSaveRefusedOver([] { ChangeElsewhere(C().theirs); }, "Record changed by another user. Close the record and open it again to see the other change.", C().theirs);
 }
 
 // The other workstation deletes the record this screen shows with an edit: the save is
@@ -1065,11 +1062,11 @@ TEST_P(RecordRulesTest, SaveOfARecordDeletedElsewhereDoesNotMakeItAgain) {
 }
 
 // The other workstation changes the record this screen shows; this screen's delete is refused
-// ("... was not deleted: Record changed by another user"), shown and logged, and the other's
+// ("... was not deleted: Record changed by another user. Close the record and open it again to see the other change."), shown and logged, and the other's
 // change stays.
 TEST_P(RecordRulesTest, DeleteOverAnotherWorkstationsChangeIsRefused) {
   if (C().whyNoDelete != nullptr) GTEST_SKIP() << C().whyNoDelete;
-  const std::string refusal = std::string(C().deleteRefused) + "Record changed by another user";
+  const std::string refusal = std::string(C().deleteRefused) + "Record changed by another user. Close the record and open it again to see the other change.";
   StoreImage before;
   ExpectScreen([this, &before](TForm& f) {
     ChangeElsewhere(C().theirs);
@@ -1162,7 +1159,7 @@ private:
 
 // Another workstation commits a change of the record in the instant this save has located it
 // and waits for its locks: the save judges on what it reads once it holds them, and is
-// refused ("... was not saved: Record changed by another user"); the other's change stays,
+// refused ("... was not saved: Record changed by another user. Close the record and open it again to see the other change."); the other's change stays,
 // nothing is written and the screen keeps its edit.
 TEST_P(RecordRulesTest, AChangeCommittedWhileASaveWaitsForItsLocksRefusesTheSave) {
   StoreImage before;
@@ -1176,7 +1173,7 @@ TEST_P(RecordRulesTest, AChangeCommittedWhileASaveWaitsForItsLocksRefusesTheSave
     EXPECT_EQ(Read(f), C().mine);
     UserClick(f, C().exitButton);
   });
-  const std::string refusal = std::string(C().saveRefused) + "Record changed by another user";
+  const std::string refusal = std::string(C().saveRefused) + "Record changed by another user. Close the record and open it again to see the other change.";
   script_.ExpectBox(refusal, ui::mrOk);
   ExpectExitQuestion(ui::mrNo);
   Open();
@@ -1452,7 +1449,7 @@ TEST_P(RecordRulesTest, ARefusalBoxIsShownWithNoLockHeld) {
     UserClick(f, C().saveButton);
     UserClick(f, C().exitButton);
   });
-  script_.ExpectBox(std::string(c.saveRefused) + "Record changed by another user", ui::mrOk);
+  script_.ExpectBox(std::string(c.saveRefused) + "Record changed by another user. Close the record and open it again to see the other change.", ui::mrOk);
   ExpectExitQuestion(ui::mrNo);
   Open();
   host::SetDialogDriver(&script_);
@@ -1688,9 +1685,9 @@ TEST_P(RecordRulesTest, AChangeOfTheRecordFileAloneRefusesSaveAndDelete) {
     EXPECT_EQ(Read(f), C().mine);
     UserClick(f, C().exitButton);
   });
-  script_.ExpectBox(std::string(c.saveRefused) + "Record changed by another user", ui::mrOk);
+  script_.ExpectBox(std::string(c.saveRefused) + "Record changed by another user. Close the record and open it again to see the other change.", ui::mrOk);
   ExpectDeleteQuestion();
-  script_.ExpectBox(std::string(c.deleteRefused) + "Record changed by another user", ui::mrOk);
+  script_.ExpectBox(std::string(c.deleteRefused) + "Record changed by another user. Close the record and open it again to see the other change.", ui::mrOk);
   ExpectExitQuestion(ui::mrNo);
   Open();
   EXPECT_EQ(Stored(), c.shown);
@@ -1701,7 +1698,6 @@ TEST_P(RecordRulesTest, AChangeOfTheRecordFileAloneRefusesSaveAndDelete) {
 // An edit typed back to the text loaded is no change: leaving asks nothing, and a save's
 // audit record lists no "changed from X to X".
 TEST_P(RecordRulesTest, AnEditUndoneIsNoChange) {
-  const TRecordCase& c = C();
   const StoreImage before = Stores();
   const auto typeBack = [](TForm& f) {
     const std::string loaded = Read(f);
@@ -1712,8 +1708,8 @@ TEST_P(RecordRulesTest, AnEditUndoneIsNoChange) {
     typeBack(f);
     UserClick(f, C().exitButton);
   });
-  // The company screen's own change marking takes any key press in its fields as unsaved work.
-  if (c.keyPressMarksChange) ExpectExitQuestion(ui::mrNo);
+  // The company screen marks any key press in its fields as a change; the text typed back is
+  // still no change.
   Open();
   ExpectUnchanged(before, Stores());
   EXPECT_TRUE(host::ReadAuditTrail().empty());
@@ -1991,7 +1987,7 @@ protected:
 // Another workstation's save of the record is held with its writes made under its locks, not
 // committed, while this screen, opened on the record meanwhile, saves its own edit: the save
 // waits for the locks, and once the other commits (let go while this one waits), it judges on
-// what it then reads and is refused ("... was not saved: Record changed by another user")
+// what it then reads and is refused ("... was not saved: Record changed by another user. Close the record and open it again to see the other change.")
 // keeping its edit; the stores hold the other save alone, audited once.
 TEST_P(SecondSaveRulesTest, ASaveArrivingWhileAnotherCommitsIsRefusedAndLosesNothing) {
   const StoreImage before = Stores();
@@ -2001,10 +1997,10 @@ TEST_P(SecondSaveRulesTest, ASaveArrivingWhileAnotherCommitsIsRefusedAndLosesNot
   TLockWaitClock clock(clock_, [&] { committed = other.Commit(); });
   testing::ScopedTellaryClock useClock(clock);
   TRunAt wait(TRunMoment::kWaitingForLocks, [&clock] { clock.waiting = true; });
-  ExpectMineRefused("Record changed by another user");
+  ExpectMineRefused("Record changed by another user. Close the record and open it again to see the other change.");
   EXPECT_GT(clock.pauses, 0) << "the save did not wait for the other workstation's locks";
   EXPECT_TRUE(committed) << "the other workstation's save was not stored";
-  ExpectTheirsAlone(before, "Record changed by another user");
+  ExpectTheirsAlone(before, "Record changed by another user. Close the record and open it again to see the other change.");
 }
 
 // Another workstation's save is held before its commit for longer than a save waits for its
@@ -2058,7 +2054,7 @@ TEST_F(FollowOnSecondSaveTest, AContactSavedWhileItsClientsAddressCommitsIsRefus
     EXPECT_EQ(ControlText(f, "fldName"), "Mine");
     UserClick(f, "bntExit");
   });
-  const std::string refusal = "Contact was not saved: Record changed by another user";
+  const std::string refusal = "Contact was not saved: Record changed by another user. Close the record and open it again to see the other change.";
   script_.ExpectBox(refusal, ui::mrOk);
   script_.ExpectBox(kContactExit, ui::mrNo);
   std::string number = "1";
@@ -2126,10 +2122,10 @@ TEST_F(ExtraFieldSecondSaveTest, ASaveArrivingBeforeAnotherWritesItsExtraFieldsI
   TLockWaitClock clock(clock_, [&] { written = other->Commit(); });
   testing::ScopedTellaryClock useClock(clock);
   TRunAt wait(TRunMoment::kWaitingForLocks, [&clock] { clock.waiting = true; });
-  ExpectMineRefused("Record changed by another user");
+  ExpectMineRefused("Record changed by another user. Close the record and open it again to see the other change.");
   EXPECT_GT(clock.pauses, 0) << "the save did not wait for the other workstation's extra fields";
   EXPECT_TRUE(written) << "the other workstation's save was not stored";
-  ExpectTheirsAlone("Record changed by another user");
+  ExpectTheirsAlone("Record changed by another user. Close the record and open it again to see the other change.");
 }
 
 // The other save is held once it has written its extra fields and committed, before its audit
@@ -2294,14 +2290,14 @@ TEST_P(MaintRulesTest, RefusedDeleteIsShownAndLogged) {
 
 // Another program changes one extra field the save writes, alone (through the main program's
 // data dictionary), while the screen shows the profile: the save is refused ("<kind> was not
-// saved: Record changed by another user"), shown and logged; nothing is written, the other's
+// saved: Record changed by another user. Close the record and open it again to see the other change."), shown and logged; nothing is written, the other's
 // value stays and the screen keeps its edit. Opened again, the profile saves.
 TEST_P(MaintRulesTest, AChangeOfAnExtraFieldAloneRefusesTheSave) {
   const TRecordCase& c = C();
   const std::string agencyCode = c.maint->kind == agency::kAgency ? c.code : "01";
   const std::string field = c.maint->savedField;
   const std::string theirs = "4321";  // a number: the bank's field is its next check number
-  const std::string refusal = std::string(c.saveRefused) + "Record changed by another user";
+  const std::string refusal = std::string(c.saveRefused) + "Record changed by another user. Close the record and open it again to see the other change.";
   StoreImage before;
   ExpectEditKeptAfter(c.saveButton, before, [&] {
     ASSERT_TRUE(host::PutAgencyExtraField(agencyCode, field, " ", theirs, c.code));

@@ -249,6 +249,11 @@ void FormWindow::Present() {
     window_->move(over.center() - QPoint(size.width() / 2, size.height() / 2));
   }
   window_->resize(size);
+  // A status set before the window showed wraps at the width the window now has.
+  window_->layout()->activate();
+  for (QStatusBar* bar : window_->findChildren<QStatusBar*>()) {
+    if (auto* label = bar->findChild<QLabel*>()) FitStatus(*label);
+  }
   window_->raise();
   window_->activateWindow();
 }
@@ -311,6 +316,16 @@ void FormWindow::Build() {
     content_->hide();
     content_->deleteLater();
   }
+  if (footer_ != nullptr) {
+    footer_->hide();
+    footer_->deleteLater();
+  }
+  // The form's own status bars stand at the window's foot, outside what scrolls: a status
+  // stays in sight however tall the form.
+  footer_ = new QWidget(window_);
+  auto* foot = new QVBoxLayout(footer_);
+  foot->setContentsMargins(0, 0, 0, 0);
+  foot->setSpacing(0);
   widgets_.clear();
   controls_.clear();
   hintLabels_.clear();
@@ -325,6 +340,8 @@ void FormWindow::Build() {
   LayOut(form_, inner);
   scroll->setWidget(inner);
   static_cast<QVBoxLayout*>(window_->layout())->insertWidget(0, scroll);
+  static_cast<QVBoxLayout*>(window_->layout())->insertWidget(1, footer_);
+  footer_->setVisible(foot->count() > 0);
   shape_ = Shape();
   Watch(window_);
 }
@@ -336,7 +353,20 @@ void FormWindow::FitContent() {
   if (scroll->widget() == nullptr) return;
   QSize most(1200, 850);
   if (QScreen* screen = QApplication::primaryScreen()) most = most.boundedTo(screen->availableSize() - QSize(40, 80));
+  // The status bars at the foot take their height of it.
+  if (footer_ != nullptr && footer_->isVisibleTo(window_)) most.rheight() -= footer_->sizeHint().height();
+  most = most.expandedTo(QSize(0, 0));
   scroll->setMinimumSize((scroll->widget()->sizeHint() + QSize(24, 4)).boundedTo(most));
+}
+
+void FormWindow::FitStatus(QLabel& label) {
+  // As tall as the wrapped text needs at the width the status bar has; the window grows to it.
+  const int width = label.width();
+  if (width < 40) return;
+  const int height = std::max(label.heightForWidth(width), label.fontMetrics().height());
+  if (label.minimumHeight() == height) return;
+  label.setMinimumHeight(height);
+  FitContent();
 }
 
 void FormWindow::Watch(QWidget* widget) {
@@ -361,7 +391,11 @@ void FormWindow::LayOut(TWinControl& container, QWidget* host) {
       continue;
     }
     if (dynamic_cast<TStatusBar*>(c)) {
-      bottom.push_back(w);
+      if (&container == &form_) {
+        footer_->layout()->addWidget(w);
+      } else {
+        bottom.push_back(w);
+      }
       continue;
     }
     if (dynamic_cast<TButton*>(c)) {
@@ -491,7 +525,12 @@ QWidget* FormWindow::BuildControl(TControl& control, QWidget* parent) {
   } else if (dynamic_cast<TStatusBar*>(&control)) {
     auto* status = new QStatusBar(parent);
     status->setSizeGripEnabled(false);
-    status->addWidget(new QLabel(status), 1);
+    // A long status wraps within the window's width and never widens it: a wider form would
+    // push its buttons (a utility's Cancel) out of sight.
+    auto* text = new QLabel(status);
+    text->setWordWrap(true);
+    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status->addWidget(text, 1);
     w = status;
   } else if (dynamic_cast<TProgressBar*>(&control)) {
     w = new QProgressBar(parent);
@@ -947,7 +986,10 @@ void FormWindow::SyncControl(TControl& c, QWidget* w) {
     std::string text = status->SimpleText;
     for (const std::string& panel : status->Panels) text += (text.empty() ? "" : "  |  ") + panel;
     if (auto* label = w->findChild<QLabel*>()) {
-      if (label->text() != QtText(text)) label->setText(QtText(text));
+      if (label->text() != QtText(text)) {
+        label->setText(QtText(text));
+        FitStatus(*label);
+      }
     }
   } else if (auto* progress = dynamic_cast<TProgressBar*>(&c)) {
     auto* bar = static_cast<QProgressBar*>(w);

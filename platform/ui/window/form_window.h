@@ -68,6 +68,8 @@ protected:
 private:
   void Build();
   void FitContent();
+  // FitStatus: a status bar's label as tall as its wrapped text needs at its width.
+  void FitStatus(QLabel& label);
   QWidget* BuildControl(TControl& control, QWidget* parent);
   void LayOut(TWinControl& container, QWidget* host);
   void Connect(TControl& control, QWidget* widget);
@@ -89,6 +91,7 @@ private:
   QPointer<QWidget> window_;
   QWidget* content_ = nullptr;
   QLabel* refusal_ = nullptr;
+  QWidget* footer_ = nullptr;  // the form's status bars, below what scrolls
   std::map<const TControl*, QWidget*> widgets_;
   std::map<const QObject*, TControl*> controls_;
   std::map<const TControl*, QWidget*> hintLabels_;  // the name beside a field no label names

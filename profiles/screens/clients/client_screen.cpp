@@ -119,7 +119,7 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
       Control<&F::btnDelete>("btnDelete", "De&lete", {.hint = "Delete - Delete the client profile."}),
       Control<&F::RzToolButton2>("RzToolButton2", "Wiki", {.hint = "Wiki Help Documentation"}),
       Control<&F::btnSave>("btnSave", "&Save", {.hint = "Save - Save this profile item. (Alt + S)"}),
-      Control<&F::btnExit>("btnExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)"}),
+      Control<&F::btnExit>("btnExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)", .exit = true}),
   };
   static const TControlTable<F> kPages = {
       Control<&F::RzStatusBar1>("RzStatusBar1", "", {.simplePanel = true}),
@@ -409,9 +409,9 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
   btnRefreshInsured->OnClick = [this](ui::TComponent*) { btnRefreshInsuredClick(); };
   grdInsured->OnDblClick = [this](ui::TComponent*) { grdInsuredDblClick(); };
   fldAgentPhone->OnEnter = [this](ui::TComponent*) { HitPhoneKey = false; };
-  fldAgentPhone->OnKeyUp = [this](ui::TComponent*, uint16_t& key, ui::TShiftState) { fldAgentPhoneKeyUp(key); };
+  MoveOnAtLastDigit(*fldAgentPhone, [this] { return fldAgentFax; }, [this](uint16_t key) { fldAgentPhoneKeyUp(key); });
   fldAgentFax->OnEnter = [this](ui::TComponent*) { HitFaxKey = false; };
-  fldAgentFax->OnKeyUp = [this](ui::TComponent*, uint16_t& key, ui::TShiftState) { fldAgentFaxKeyUp(key); };
+  MoveOnAtLastDigit(*fldAgentFax, [this] { return fldUnderwriter; }, [this](uint16_t key) { fldAgentFaxKeyUp(key); });
   for (TApNumber* n : {fldUnderwriter, fldUnderwriter2, fldCSR}) {
     n->OnExit = [n](ui::TComponent*) {
       RunGuarded("fldUnderwriterExit", [&] {

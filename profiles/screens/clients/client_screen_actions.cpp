@@ -67,19 +67,10 @@ void OpenInsuredScreen(const std::string& client, const std::string& insured, co
 // --- The save question and stepping ------------------------------------------------------
 
 bool TfrmAgentProfile::AskToSave(std::string_view ending, bool leavingNumber) {
-  const int answer = ui::MessageDlg("You have changed this " + strTitleBase + std::string(ending), ui::mtConfirmation,
-                                    ui::mbYesNoCancel, ui::mrNo);
-  if (answer == ui::mrYes) {
-    host_calls::WriteDebugLog("In Yes return");
-    // The action goes on only when the client was saved.
-    return leavingNumber ? Save() : SaveForAction();
-  }
-  if (answer == ui::mrNo) {
-    host_calls::WriteDebugLog("In No return");
-    return true;
-  }
-  host_calls::WriteDebugLog("In cancel return");
-  return false;
+  // The action goes on only when the client was saved.
+  return AskSaveQuestion({.unsaved = true,
+                          .question = "You have changed this " + strTitleBase + std::string(ending),
+                          .save = [&] { return leavingNumber ? Save() : SaveForAction(); }});
 }
 
 bool TfrmAgentProfile::SaveForAction() {
@@ -371,22 +362,10 @@ bool TfrmAgentProfile::DeleteClient() {
 
 void TfrmAgentProfile::btnExitClick() {
   RunGuarded("btnExitClick", [&] {
-    if (!(fNeedsToSave() && btnSave->Enabled())) {
-      SetModalResult(ui::mrOk);
-      return;
-    }
-    const int answer =
-        ui::MessageDlg("You have changed this " + strTitleBase + ". Do you want to save before exiting?",
-                       ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-    if (answer == ui::mrYes) {
-      host_calls::WriteDebugLog("In Yes return");
-      if (SaveForAction()) SetModalResult(ui::mrOk);
-    } else if (answer == ui::mrNo) {
-      host_calls::WriteDebugLog("In No return");
-      SetModalResult(ui::mrCancel);
-    } else {
-      host_calls::WriteDebugLog("In cancel return");
-    }
+    const std::string question = "You have changed this " + strTitleBase + ". Do you want to save before exiting?";
+    (void)ExitQuery(*this, {.unsaved = fNeedsToSave() && btnSave->Enabled(),
+                            .question = question,
+                            .save = [this] { return SaveForAction(); }});
   });
 }
 
@@ -544,10 +523,10 @@ void TfrmAgentProfile::btnRefreshInsuredClick() {
 
 namespace {
 
-// PhoneKeyUp: the phone-field rule: a digit typed since entering arms it; once armed, a full
-// field moves the focus on when the caret has reached its last position, as every masked
-// field of the family does (a full field typed over from its start moves on only at its end).
-void PhoneKeyUp(ui::TMaskEdit& field, bool& hit, uint16_t key, ui::TWinControl* next) {
+// PhoneKeyTrace: the phone field's trace: a digit typed since entering arms it; once armed,
+// every key released traces the text. The focus moves on by the phone rule of every screen
+// (MoveOnAtLastDigit).
+void PhoneKeyTrace(const ui::TMaskEdit& field, bool& hit, uint16_t key) {
   if (!hit && key >= '0' && key <= '9') {
     hit = true;
     host_calls::WriteDebugLog("Key is raw (" + std::to_string(key) + ") AnsiChar (" + std::string(1, static_cast<char>(key)) +
@@ -555,19 +534,17 @@ void PhoneKeyUp(ui::TMaskEdit& field, bool& hit, uint16_t key, ui::TWinControl* 
   }
   if (!hit) return;
   const std::string text = field.Text();
-  const std::string trimmed = Trim(text);
-  host_calls::WriteDebugLog("T [" + text + "] S [" + trimmed + "]");
-  if (trimmed.size() == field.EditText().size() && CaretAtLastPosition(field)) FocusIfPossible(next);
+  host_calls::WriteDebugLog("T [" + text + "] S [" + Trim(text) + "]");
 }
 
 }  // namespace
 
 void TfrmAgentProfile::fldAgentPhoneKeyUp(uint16_t key) {
-  RunGuarded("fldAgentPhoneKeyUp", [&] { PhoneKeyUp(*fldAgentPhone, HitPhoneKey, key, fldAgentFax); });
+  RunGuarded("fldAgentPhoneKeyUp", [&] { PhoneKeyTrace(*fldAgentPhone, HitPhoneKey, key); });
 }
 
 void TfrmAgentProfile::fldAgentFaxKeyUp(uint16_t key) {
-  RunGuarded("fldAgentFaxKeyUp", [&] { PhoneKeyUp(*fldAgentFax, HitFaxKey, key, fldUnderwriter); });
+  RunGuarded("fldAgentFaxKeyUp", [&] { PhoneKeyTrace(*fldAgentFax, HitFaxKey, key); });
 }
 
 void TfrmAgentProfile::fldExpireDateExit() {

@@ -164,7 +164,7 @@ TfrmNIPro::TfrmNIPro(ui::TComponent* owner) : ui::TForm(owner) {
       Control<&F::btnWiki>("btnWiki", "Wiki", {.hint = "Wiki Help Documentation"},
                            {{ceClick, [](F&) { ShowWikiArticle(kNIWikiArticle); }}}),
       Control<&F::btnSave>("btnSave", "&Save", {.hint = "Save - Save this profile item. (Alt + S)"}, {{ceClick, &F::Save}}),
-      Control<&F::btnExit>("btnExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)"}, &F::Exit),
+      Control<&F::btnExit>("btnExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)", .exit = true}, &F::Exit),
   };
   BuildControls(*this, ToolBar1, kToolbar);
 
@@ -454,18 +454,7 @@ void TfrmNIPro::StepList(TStep step) {
 }
 
 bool TfrmNIPro::AskToSave() {
-  if (!NeedToSave()) return true;
-  const int answer = ui::MessageDlg(kNISaveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-  if (answer == ui::mrCancel) {
-    host_calls::WriteDebugLog("In cancel return");
-    return false;
-  }
-  if (answer == ui::mrYes) {
-    host_calls::WriteDebugLog("In Yes return");
-    return Save();
-  }
-  host_calls::WriteDebugLog("In No return");
-  return true;
+  return AskSaveQuestion({.unsaved = NeedToSave(), .question = kNISaveQuestion, .save = [this] { return Save(); }});
 }
 
 void TfrmNIPro::CreateNew() {
@@ -477,21 +466,7 @@ void TfrmNIPro::CreateNew() {
 }
 
 void TfrmNIPro::Exit() {
-  if (!NeedToSave()) {
-    SetModalResult(ui::mrOk);
-    return;
-  }
-  const int answer = ui::MessageDlg(kNISaveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-  if (answer == ui::mrCancel) {
-    host_calls::WriteDebugLog("In cancel return");
-  } else if (answer == ui::mrNo) {
-    host_calls::WriteDebugLog("In No return");
-    SetModalResult(ui::mrCancel);
-  } else {
-    host_calls::WriteDebugLog("In Yes return");
-    // A save that failed keeps the screen and its entries.
-    if (Save()) SetModalResult(ui::mrOk);
-  }
+  (void)ExitQuery(*this, {.unsaved = NeedToSave(), .question = kNISaveQuestion, .save = [this] { return Save(); }});
 }
 
 void TfrmNIPro::Find() {

@@ -158,7 +158,7 @@ void TfrmRiskLocations::ClearData() {
 bool TfrmRiskLocations::NeedToSave() const { return AnyChanged(*this); }
 
 bool TfrmRiskLocations::AskToSave() {
-  return AskSaveQuestion(NeedToSave(), kRiskLocationQuestion, [this] { return Save(); });
+  return AskSaveQuestion({.unsaved = NeedToSave(), .question = kRiskLocationQuestion, .save = [this] { return Save(); }});
 }
 
 void TfrmRiskLocations::StepList(TStep step) {

@@ -224,7 +224,7 @@ TEST_P(RiskLocationTwoWorkstationsTest, AnotherWorkstationsChangeOrDeleteIsNever
 INSTANTIATE_TEST_SUITE_P(
     Cases, RiskLocationTwoWorkstationsTest,
     ::testing::Values(
-        TOtherLocationCase{"Peoria", "Risk location was not saved: Record changed by another user"},
+        TOtherLocationCase{"Peoria", "Risk location was not saved: Record changed by another user. Close the record and open it again to see the other change."},
         TOtherLocationCase{nullptr, "Risk location was not saved: Record was deleted by another user"}),
     [](const ::testing::TestParamInfo<TOtherLocationCase>& info) {
       return std::string(info.param.otherCity != nullptr ? "Changed" : "Deleted");
@@ -242,7 +242,7 @@ TEST_F(RiskLocationTest, NewWaitsForARefusedSave) {
     UserClick(f, "btnExit");
   });
   script_.ExpectBox(kQuestion, ui::mrYes);
-  script_.ExpectBox("Risk location was not saved: Record changed by another user", ui::mrOk);
+  script_.ExpectBox("Risk location was not saved: Record changed by another user. Close the record and open it again to see the other change.", ui::mrOk);
   script_.ExpectBox(kQuestion, ui::mrNo);
   OpenHome();
   EXPECT_EQ(Home({"Name", "City"}), (std::vector<std::string>{"Home", "Peoria"}));

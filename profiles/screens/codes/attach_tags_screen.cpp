@@ -86,6 +86,8 @@ TfrmAttchTags::TfrmAttchTags(ui::TComponent* owner) : ui::TForm(owner) {
   btnDelete->OnClick = [this](ui::TComponent*) { RunGuarded("btnDeleteClick", [&] { btnDeleteClick(); }); };
   RzToolButton8->OnClick = [this](ui::TComponent*) { RunGuarded("RzToolButton8Click", [&] { RzToolButton8Click(); }); };
   RzToolButton4->OnClick = [this](ui::TComponent*) { Close(); };
+  // Exit acts over a field that refuses what was typed: the close asks about it.
+  RzToolButton4->CommitsFocused = false;
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { RunGuarded("FormClose", [&] { FormClose(); }); };
 
   FormCreate();

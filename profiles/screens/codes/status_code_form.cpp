@@ -87,6 +87,8 @@ TStatusCodeForm::TStatusCodeForm(ui::TComponent* owner, const TStatusCodeTexts& 
   if (btnWikiHelp != nullptr) btnWikiHelp->OnClick = [this](ui::TComponent*) { RunGuarded("btnWikiClick", [&] { Wiki(); }); };
   btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { (void)Save(); }); };
   btnExit->OnClick = [this](ui::TComponent*) { Close(); };
+  // Exit acts over a field that refuses what was typed: the close asks about it.
+  btnExit->CommitsFocused = false;
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) {
     canClose = true;
     RunGuarded("FormCloseQuery", [&] { canClose = FormCloseQuery(); });
@@ -259,19 +261,11 @@ bool TStatusCodeForm::FormCloseQuery() {
     return true;
   }
   host_calls::WriteDebugLog("FormCloseQuery=>modified");
-  switch (ui::MessageDlg(kExitSaveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo)) {
-    case ui::mrYes:
-      host_calls::WriteDebugLog("In Yes return");
-      // What was asked goes on after a good save, also from the stored row typed in the code
-      // field, which the save has shown after saving the row it left.
-      return SaveCode(true) != TSaveEnd::kNotSaved;
-    case ui::mrNo:
-      host_calls::WriteDebugLog("In No return");
-      return true;
-    default:
-      host_calls::WriteDebugLog("In cancel return");
-      return false;
-  }
+  // What was asked goes on after a good save, also from the stored row typed in the code
+  // field, which the save has shown after saving the row it left.
+  return AskSaveQuestion({.unsaved = true,
+                          .question = kExitSaveQuestion,
+                          .save = [this] { return SaveCode(true) != TSaveEnd::kNotSaved; }});
 }
 
 }  // namespace profiles

@@ -144,6 +144,8 @@ TfrmUserCodes::TfrmUserCodes(ui::TComponent* owner) : ui::TForm(owner) {
   RzToolButton1->OnClick = [this](ui::TComponent*) { RunGuarded("RzToolButton1Click", [&] { ShowWikiHelp(kHelpTopicUserCodes); }); };
   btnSave->OnClick = [this](ui::TComponent*) { RunGuarded("btnSaveClick", [&] { (void)Save(); }); };
   btnExit->OnClick = [this](ui::TComponent*) { Close(); };
+  // Exit acts over a field that refuses what was typed: the close asks about it.
+  btnExit->CommitsFocused = false;
   fldCode->OnExit = [this](ui::TComponent*) { RunGuarded("fldCodeExit", [&] { CodeExit(); }); };
   OnShow = [this](ui::TComponent*) { RunGuarded("FormShow", [&] { FormShow(); }); };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { RunGuarded("FormCloseQuery", [&] { canClose = CheckForSave(); }); };
@@ -330,7 +332,8 @@ std::string TfrmUserCodes::SaveQuestion() const {
 
 bool TfrmUserCodes::CheckForSave() {
   if (!btnSave->Enabled()) return true;
-  return AskSaveQuestion(Unsaved(), SaveQuestion(), [this] { return SaveCode(true) != TSaveEnd::kNotSaved; });
+  return AskSaveQuestion(
+      {.unsaved = Unsaved(), .question = SaveQuestion(), .save = [this] { return SaveCode(true) != TSaveEnd::kNotSaved; }});
 }
 
 void TfrmUserCodes::CreateNew() {

@@ -52,7 +52,7 @@ TfrmCmpCont::TfrmCmpCont(ui::TComponent* owner) : TContactScreen(owner, kCompany
       Control<&F::btnWiki>("btnWiki", "Wiki", {.hint = "Wiki Help Documentation"}),
   };
   static const TControlTable<F> kExit = {
-      Control<&F::btnExit>("btnExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)"}),
+      Control<&F::btnExit>("btnExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)", .exit = true}),
   };
   MakeToolbarHead();
   MakeDeleteButton("Delete");

@@ -211,29 +211,6 @@ void ReportNoContactNumber(std::string_view parent) {
   platform::ui::MessageDlg(kNoContactNumber, platform::ui::mtError, platform::ui::mbOK, platform::ui::mrOk);
 }
 
-bool ContactExitQuery(platform::ui::TForm& form, bool needToSave, const std::function<bool()>& save) {
-  namespace ui = platform::ui;
-  if (!needToSave) {
-    form.SetModalResult(ui::mrOk);
-    return true;
-  }
-  const int answer = ui::MessageDlg(kContactExitQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-  if (answer == ui::mrYes) {
-    host_calls::WriteDebugLog("In Yes return");
-    // A save that did not go through keeps the screen open with the entries.
-    if (!save()) return false;
-    form.SetModalResult(ui::mrOk);
-    return true;
-  }
-  if (answer == ui::mrNo) {
-    host_calls::WriteDebugLog("In No return");
-    form.SetModalResult(ui::mrCancel);
-    return true;
-  }
-  host_calls::WriteDebugLog("In cancel return");
-  return false;
-}
-
 TContactKeywords::TContactKeywords(const std::string& client)
     : open_(host_calls::Calls().MakingContactKeywords() != 0) {
   if (open_) host_calls::Calls().StartKeyWordSaving(client.c_str());

@@ -109,10 +109,6 @@ bool PostNewContactRow(platform::pvdb::TPvTable& table, const std::function<void
 void ReportUnsavedContact(platform::pvdb::TPvTable& table, const std::exception& e);
 // ReportNoContactNumber: no free number for a new contact of parent: logged (76) and shown.
 void ReportNoContactNumber(std::string_view parent);
-// ContactExitQuery: the close query of a contact screen: without unsaved work it closes with
-// OK; otherwise the exit question: Yes saves and closes with OK (a failed save keeps the
-// screen open), No closes with Cancel, Cancel keeps the screen. True when it may close.
-bool ContactExitQuery(platform::ui::TForm& form, bool needToSave, const std::function<bool()>& save);
 // TContactKeywords: the main program's keyword-index update of a client's contacts
 // (StartKeyWordSaving), when the main program keeps contact keywords; closed
 // (PostKeyWordChanges) however the scope is left.

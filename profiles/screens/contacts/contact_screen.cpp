@@ -104,7 +104,7 @@ void TContactScreen::FormShow() {
 
 bool TContactScreen::FormCloseQuery() {
   bool canClose = true;
-  RunGuarded("FormCloseQuery", [&] { canClose = ContactExitQuery(*this, NeedToSave(), [this] { return Save(); }); });
+  RunGuarded("FormCloseQuery", [&] { canClose = ExitQuery(*this, {.unsaved = NeedToSave(), .question = kContactExitQuestion, .save = [this] { return Save(); }}); });
   return canClose;
 }
 
@@ -152,7 +152,7 @@ bool TContactScreen::LocateCurrent() {
 }
 
 bool TContactScreen::AskToSave(std::string_view question) {
-  return AskSaveQuestion(NeedToSave(), question, [this] { return Save(); });
+  return AskSaveQuestion({.unsaved = NeedToSave(), .question = question, .save = [this] { return Save(); }});
 }
 
 void TContactScreen::StepList(TStep step) {

@@ -102,7 +102,7 @@ TfrmContacts::TfrmContacts(ui::TComponent* owner) : TContactScreen(owner, kClien
       Control<&F::RzToolButton2>("RzToolButton2", "Wiki", {.hint = "Wiki Help Documentation"}),
   };
   static const TControlTable<F> kExit = {
-      Control<&F::bntExit>("bntExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)"}),
+      Control<&F::bntExit>("bntExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)", .exit = true}),
   };
   static const TControlTable<F> kPages = {
       Control<&F::StatusBar1>("StatusBar1"),

@@ -27,6 +27,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/component.h"
 
@@ -40,5 +42,23 @@ bool ChangeWalkAny(const platform::ui::TComponent& owner, bool countNumericEdits
 std::string ChangeWalkLog(const platform::ui::TComponent& owner, const platform::ui::TComponent* unlisted = nullptr);
 // ChangeWalkReset: resets the walked components' flags as the table says.
 void ChangeWalkReset(const platform::ui::TComponent& owner);
+
+// TShownValues: what each data control of a screen (its own components: edits, lists, check
+// boxes, radio buttons and groups) shows of the record as loaded or saved. Unsaved work is a
+// control that shows something else now: an edit undone or typed back to what was loaded is
+// no change, whatever flags its change events set.
+//
+//   shownValues_.Keep(*this);                                 // after a load, save or clear
+//   const bool unsaved = (walk || fNeedToSave) && shownValues_.Differ(*this);
+class TShownValues {
+public:
+  void Keep(const platform::ui::TComponent& owner);
+  // Differ: a control of owner other than ignored shows another value than kept (a control
+  // not kept counts).
+  bool Differ(const platform::ui::TComponent& owner, const platform::ui::TComponent* ignored = nullptr) const;
+
+private:
+  std::vector<std::pair<const platform::ui::TComponent*, std::string>> values_;
+};
 
 }  // namespace profiles

@@ -71,6 +71,9 @@ struct TControlOptions {
   bool cancel = false;
   int modalResult = 0;
   bool isDefault = false;
+  // A screen's Exit tool button: clicked over a field that refuses what was typed, it still
+  // acts (its save question asks about the field; No leaves).
+  bool exit = false;
   // A profile number (TApNumber) or item number (TExtApNum): its kind, set before the length;
   // whether it must name a profile, what a blank means, and whether each change looks the
   // name up.
@@ -252,6 +255,9 @@ T* Build(Form& form, platform::ui::TWinControl* parent, const TControlSpec<Form>
     if (o.cancel) c->Cancel = true;
     if (o.modalResult != 0) c->ModalResult = o.modalResult;
     if (o.isDefault) c->Default = true;
+  }
+  if constexpr (std::is_base_of_v<ui::TSpeedButton, T>) {
+    if (o.exit) c->CommitsFocused = false;
   }
   if constexpr (std::is_base_of_v<ui::TDBGrid, T>) {
     if (!o.gridColumns.empty()) c->Columns = o.gridColumns;

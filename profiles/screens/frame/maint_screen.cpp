@@ -92,6 +92,8 @@ TMaintScreen::TMaintScreen(ui::TComponent* owner, const TMaintScreenConstants& c
   btnWikiHelp->OnClick = [this](ui::TComponent*) { btnWikiHelpClick(); };
   btnSave->OnClick = [this](ui::TComponent*) { btnSaveClick(); };
   btnExit->OnClick = [this](ui::TComponent*) { Close(); };
+  // Exit acts over a field that refuses what was typed: the close asks about it.
+  btnExit->CommitsFocused = false;
 
   RzRegIniFile1 = new ui::TRegIniFile(this);
   RzRegIniFile1->SetName("RzRegIniFile1");
@@ -254,6 +256,7 @@ std::string TMaintScreen::ChangedLog() const { return ChangeWalkLog(*this); }
 
 void TMaintScreen::ClearModifiedFlag() {
   ChangeWalkReset(*this);
+  shownValues_.Keep(*this);
   fNeedToSave = false;
   ui::ProcessMessages();
 }
@@ -262,28 +265,33 @@ void TMaintScreen::SetNeedToSave() {
   if (!fDoingLoad) fNeedToSave = true;
 }
 
+bool TMaintScreen::Unsaved() const {
+  // What the walk or a change event marks is unsaved only while a control shows something
+  // other than what was loaded or saved: a value changed back is no change.
+  return (fForSaveFlag() || fNeedToSave) && shownValues_.Differ(*this);
+}
+
 bool TMaintScreen::CheckForSave(ui::TComponent*) {
-  if (!fForSaveFlag() && !fNeedToSave) return true;
-  if (!btnSave->Enabled()) return true;
-  const int answer = ui::MessageDlg(k_.saveQuestion, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-  if (answer == ui::mrYes) {
-    host_calls::WriteDebugLog("In Yes return");
-    // The save that follows does not ask again when a typed number makes it leave the record.
-    savingAfterYes_ = true;
-    const TSaveEnd end = SaveShown();
-    savingAfterYes_ = false;
-    // What was asked goes on after a good save, also from the stored record typed in the
-    // number control, which the save has shown after saving the record it left.
-    return end != TSaveEnd::kNotSaved;
-  }
-  if (answer == ui::mrNo) {
-    host_calls::WriteDebugLog("In No return");
-    fNeedToSave = false;
-    if (!k_.noKeepsLastNumber) strLastNum.clear();
-    return true;
-  }
-  host_calls::WriteDebugLog("In cancel return");
-  return false;
+  return AskSaveQuestion({
+      .unsaved = Unsaved() && btnSave->Enabled(),
+      .question = k_.saveQuestion,
+      .save =
+          [this] {
+            // The save that follows does not ask again when a typed number makes it leave
+            // the record.
+            savingAfterYes_ = true;
+            const TSaveEnd end = SaveShown();
+            savingAfterYes_ = false;
+            // What was asked goes on after a good save, also from the stored record typed in
+            // the number control, which the save has shown after saving the record it left.
+            return end != TSaveEnd::kNotSaved;
+          },
+      .dropped =
+          [this] {
+            fNeedToSave = false;
+            if (!k_.noKeepsLastNumber) strLastNum.clear();
+          },
+  });
 }
 
 // --- Locating, loading, stepping --------------------------------------------------------
@@ -395,6 +403,7 @@ TMaintScreen::TSaveEnd TMaintScreen::TypedNumberNamesAnother() {
 }
 
 bool TMaintScreen::UnsavedBesidesNumber() {
+  if (!shownValues_.Differ(*this, number_)) return false;
   if (fNeedToSave) return true;
   // The number control's own change is the number typed, not an edit of the record shown.
   const bool numberChanged = number_->HasChanged();
@@ -892,7 +901,7 @@ std::string TMaintScreen::ShownConflict(bool onFile) {
       return conflict;
     }
   }
-  if (shown_.Holds(number) && !ExtraFieldsAsKept(keptFields_)) return "Record changed by another user";
+  if (shown_.Holds(number) && !ExtraFieldsAsKept(keptFields_)) return std::string(kRecordChangedElsewhere);
   return {};
 }
 

@@ -74,6 +74,7 @@
 #include "profiles/core/data_files.h"
 #include "profiles/core/profile_records.h"
 #include "profiles/core/zip_state.h"
+#include "profiles/screens/frame/change_walk.h"
 #include "profiles/screens/frame/screen_parts.h"
 #include "profiles/screens/frame/screen_record_file.h"
 #include "profiles/screens/frame/shown_record.h"
@@ -199,7 +200,11 @@ public:
   virtual bool fForSaveFlag() const;
   virtual std::string ChangedLog() const;
   virtual void ClearModifiedFlag();
-  // CheckForSave: false means do not go on with what was asked.
+  // Unsaved: the record shown has unsaved work: the change walk or a change event marked it
+  // and a control shows something other than what was loaded or saved.
+  bool Unsaved() const;
+  // CheckForSave: the save question (AskSaveQuestion) when there is unsaved work and Save is
+  // on; false means do not go on with what was asked.
   bool CheckForSave(platform::ui::TComponent* sender);
   void StepList(TStep step);
   // LocateCurrent: true when the table row or the "ap" record of strCurrent is found
@@ -455,6 +460,8 @@ private:
   TShownRow shown_;
   // The "ap" record and the extra fields as shown.
   TShownImage shownAp_;
+  // What the controls showed of the record as loaded or saved.
+  TShownValues shownValues_;
   std::vector<TExtraField> keptFields_;
   std::vector<TExtraField> fieldsRead_;     // read by the LoadFields running
   std::vector<TExtraField> fieldsWritten_;  // written by the save running

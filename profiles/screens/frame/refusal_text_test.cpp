@@ -29,7 +29,7 @@ TEST(RefusalTextTest, EveryFailureReadsAsItsRecordAndAPlainReason) {
        "Bank", "saved", "Bank was not saved: Record was deleted by another user"},
       {"row changed before its delete",
        std::make_exception_ptr(pvdb::EPvDatabaseError(pvdb::kPvRecordChanged, "Record changed by another user")),
-       "Contact", "deleted", "Contact was not deleted: Record changed by another user"},
+       "Contact", "deleted", "Contact was not deleted: Record changed by another user. Close the record and open it again to see the other change."},
       {"number taken meanwhile",
        std::make_exception_ptr(pvdb::EPvDatabaseError(pvdb::kPvDuplicateKey, "UNIQUE constraint failed: Dept.Number")),
        "Department", "saved", "Department was not saved: A record of that number is on file already"},

@@ -47,7 +47,7 @@ std::string TShownRow::Conflict(TPvTable& table, std::string_view key, bool loca
   if (new_ && key == key_) return located ? "Record was added by another user" : "";
   if (!Holds(key)) return {};
   if (!located) return "Record was deleted by another user";
-  if (RowOf(table) != row_) return "Record changed by another user";
+  if (RowOf(table) != row_) return std::string(kRecordChangedElsewhere);
   return {};
 }
 
@@ -64,7 +64,7 @@ void TShownImage::Forget() {
 std::string TShownImage::Conflict(std::string_view key, const std::string* stored) const {
   if (!Holds(key)) return {};
   if (stored == nullptr) return "Record was deleted by another user";
-  if (*stored != bytes_) return "Record changed by another user";
+  if (*stored != bytes_) return std::string(kRecordChangedElsewhere);
   return {};
 }
 
@@ -80,7 +80,7 @@ std::string RefusalText(std::string_view what, std::string_view verb, std::strin
 std::string PlainReason(const std::exception& e) {
   if (const auto* db = dynamic_cast<const platform::pvdb::EPvDatabaseError*>(&e)) {
     switch (db->Code()) {
-      case platform::pvdb::kPvRecordChanged: return "Record changed by another user";
+      case platform::pvdb::kPvRecordChanged: return std::string(kRecordChangedElsewhere);
       case platform::pvdb::kPvNoCurrentRecord: return "Record was deleted by another user";
       case platform::pvdb::kPvDuplicateKey: return "A record of that number is on file already";
       case platform::pvdb::kPvBusy: return "The database is in use by another workstation";
@@ -95,43 +95,38 @@ std::string PlainReason(const std::exception& e) {
   return text;
 }
 
-namespace {
-
-// RefuseConflict: a conflict refused as "<what> was not <verb>: <conflict>"; true when there
-// is one.
-bool RefuseConflict(const std::string& conflict, std::string_view what, std::string_view verb) {
-  if (conflict.empty()) return false;
-  RefuseWrite(RefusalText(what, verb, conflict));
-  return true;
-}
-
-}  // namespace
-
-bool RefuseChangedElsewhere(const TShownRow& shown, TPvTable& table, std::string_view key, bool located,
-                            std::string_view what, std::string_view verb) {
-  return RefuseConflict(shown.Conflict(table, key, located), what, verb);
-}
-
-bool RefuseChangedElsewhere(const TShownImage& shown, std::string_view key, const std::string* stored,
-                            std::string_view what, std::string_view verb) {
-  return RefuseConflict(shown.Conflict(key, stored), what, verb);
-}
-
-bool AskSaveQuestion(bool needToSave, std::string_view question, const std::function<bool()>& save) {
-  if (!needToSave) return true;
-  const int answer = ui::MessageDlg(question, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
-  if (answer == ui::mrYes) return save();
+bool AskSaveQuestion(const TSaveQuestion& asked) {
+  if (!asked.unsaved) return true;
+  const int answer = ui::MessageDlg(asked.question, ui::mtConfirmation, ui::mbYesNoCancel, ui::mrNo);
+  if (answer == ui::mrYes) {
+    host_calls::WriteDebugLog("In Yes return");
+    return asked.save();
+  }
   if (answer == ui::mrNo) {
     host_calls::WriteDebugLog("In No return");
+    if (asked.dropped) asked.dropped();
     return true;
   }
+  host_calls::WriteDebugLog("In cancel return");
   return false;
+}
+
+bool ExitQuery(ui::TForm& form, const TSaveQuestion& asked) {
+  bool dropped = false;
+  TSaveQuestion exit = asked;
+  exit.dropped = [&] {
+    dropped = true;
+    if (asked.dropped) asked.dropped();
+  };
+  if (!AskSaveQuestion(exit)) return false;
+  form.SetModalResult(dropped ? ui::mrCancel : ui::mrOk);
+  return true;
 }
 
 TSaveEnd TakeTypedCode(const TTypedCode& typed) {
   if (!typed.namesAnother) return TSaveEnd::kSaved;
   if (typed.unsaved) {
-    const bool goOn = typed.answeredYes ? typed.saveShown() : AskSaveQuestion(true, typed.question, typed.saveShown);
+    const bool goOn = typed.answeredYes ? typed.saveShown() : AskSaveQuestion({.unsaved = true, .question = typed.question, .save = typed.saveShown});
     if (!goOn) return TSaveEnd::kNotSaved;
   }
   return typed.showTyped() ? TSaveEnd::kTypedShown : TSaveEnd::kNotSaved;

@@ -1,13 +1,18 @@
 // File: profiles/screens/frame/shown_record.h
 // What every record screen keeps of the record it shows, so that a save or delete acts only
-// on the record as the person saw it, and a save is stored whole or not at all.
+// on the record as the person saw it, and the questions every record screen asks before the
+// record shown is left or the screen closes.
 //
 //   TShownRow shown_;                                  // a member of the screen
 //   shown_.Keep(table, key);                           // after a load or a save of key
-//   if (RefuseChangedElsewhere(shown_, table, key, located, "Client")) return false;
-//   TPostUndo undo(table, located);                    // before Edit/Insert and Post
-//   ... post, write the "ap" records ...
-//   if (!apWritten) { undo.Undo(); return false; }     // nothing of the save stays
+//   TRecordSave save{.screen = this, .read = ..., .locate = ...,
+//                    .conflict = [&] { return shown_.Conflict(table, key, located); },
+//                    .write = ..., .audit = ..., .done = ...};
+//   RunRecordSave(save);                               // the frame's run (store_run.h): a
+//                                                      // conflict refused, the rest whole or none
+//   if (!AskSaveQuestion({.unsaved = NeedToSave(), .question = kQuestion,
+//                         .save = [this] { return Save(); }})) return;   // before leaving
+//   canClose = ExitQuery(*this, {...});                // the screen's Exit
 //
 // TShownRow: the row as read when shown, under the screen's key for it. A save or delete of
 // that key finds the row another workstation changed (any column) or deleted since and is
@@ -25,8 +30,14 @@
 #include <vector>
 
 #include "platform/pvdb/table.h"
+#include "platform/ui/forms.h"
 
 namespace profiles {
+
+// kRecordChangedElsewhere: why a write or delete over a record another user changed since it
+// was shown is refused, and what the person can do about it.
+inline constexpr std::string_view kRecordChangedElsewhere =
+    "Record changed by another user. Close the record and open it again to see the other change.";
 
 class TShownRow {
 public:
@@ -39,8 +50,8 @@ public:
   // Holds: a stored row is shown under key.
   bool Holds(std::string_view key) const { return !row_.empty() && key == key_; }
   // Conflict: why a write or delete of key, whose row the table's cursor is on when located,
-  // may not go on: "Record changed by another user" when the row shown under key differs
-  // from the table's current row, "Record was deleted by another user" when it is no longer
+  // may not go on: kRecordChangedElsewhere when the row shown under key differs from the
+  // table's current row, "Record was deleted by another user" when it is no longer
   // on file, "Record was added by another user" when a new record's key is now on file; ""
   // when it may (also when key is not the one shown).
   std::string Conflict(platform::pvdb::TPvTable& table, std::string_view key, bool located) const;
@@ -74,25 +85,30 @@ std::string RefusalText(std::string_view what, std::string_view verb, std::strin
 // change, delete or add of the row, the database held by another workstation, an empty
 // required field; any other failure's own text without the component's name before it.
 std::string PlainReason(const std::exception& e);
-// RefuseChangedElsewhere: a Conflict of key refused as "<what> was not saved: <conflict>"
-// (RefuseWrite); true when refused.
-bool RefuseChangedElsewhere(const TShownRow& shown, platform::pvdb::TPvTable& table, std::string_view key,
-                            bool located, std::string_view what, std::string_view verb = "saved");
-// RefuseChangedElsewhere: the same for a record of a record file, stored its record of key as
-// now stored (nullptr: not on file).
-bool RefuseChangedElsewhere(const TShownImage& shown, std::string_view key, const std::string* stored,
-                            std::string_view what, std::string_view verb = "saved");
-
 // TSaveEnd: how a save ended: stored; not stored because the code field held the stored code
 // of another record, which the screen now shows (the record left was saved first when the
 // answer already given was Yes, or had nothing unsaved); not stored.
 enum class TSaveEnd { kSaved, kTypedShown, kNotSaved };
 
+// TSaveQuestion: the save question of a record screen and what its answers do.
+struct TSaveQuestion {
+  bool unsaved = false;                // the record shown has unsaved work (else nothing is asked)
+  std::string_view question = {};      // the question's text
+  std::function<bool()> save = {};     // Yes: the record saved; false when it was not (refused, shown)
+  std::function<void()> dropped = {};  // No: what the screen does when its edits are dropped
+};
 // AskSaveQuestion: the save question (confirmation, Yes/No/Cancel) before an action that
-// leaves the record shown; true when the action may go on: nothing unsaved (needToSave
-// false, nothing asked), Yes and save went through, or No ("In No return" traced). Cancel,
-// or a save that did not go through (refused, shown), keeps the screen with its edits.
-bool AskSaveQuestion(bool needToSave, std::string_view question, const std::function<bool()>& save);
+// leaves the record shown; true when the action may go on: nothing unsaved (nothing asked),
+// Yes and the save went through ("In Yes return" traced), or No ("In No return", dropped).
+// Cancel ("In cancel return"), or a save that did not go through, keeps the screen with its
+// edits.
+bool AskSaveQuestion(const TSaveQuestion& asked);
+// ExitQuery: a record screen's Exit: without unsaved work form closes with OK; otherwise the
+// save question: Yes saves and closes with OK (a save refused keeps the screen and its
+// edits), No closes with Cancel, the edits dropped, Cancel keeps the screen. A field holding
+// a text it refuses is unsaved work like any other: Exit asks, and No leaves. True when the
+// form may close (its modal result set).
+bool ExitQuery(platform::ui::TForm& form, const TSaveQuestion& asked);
 
 // TTypedCode: a code typed into a screen's code field and not yet left, met by Save, Delete or
 // the field's exit.
@@ -114,7 +130,7 @@ TSaveEnd TakeTypedCode(const TTypedCode& typed);
 // TPostUndo: a save's row as it was before the save, so that a save whose further records
 // cannot be written leaves nothing: Undo writes the row back as it was (an edit) or deletes
 // it (an insert). Taken before the row is put in edit or insert mode; existing: the table's
-// cursor is on the row the save edits.
+// cursor is on the row the save edits. The frame's save run (store_run.h) takes it.
 class TPostUndo {
 public:
   TPostUndo(platform::pvdb::TPvTable& table, bool existing);

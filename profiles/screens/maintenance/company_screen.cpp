@@ -292,15 +292,9 @@ TfrmCmpPro::TfrmCmpPro(ui::TComponent* owner) : TMaintScreen(owner, kCompanyScre
   for (ui::TEdit* c : {edtUserID, edtPassword, edtWebID}) {
     c->OnChange = [this](ui::TComponent*) { SetNeedToSave(); };
   }
+  // Each phone and fax moves on to the next field by the phone rule of every screen.
   for (ui::TMaskEdit* c : {edtAcctPhone, edtAcctFax, edtUndPhone, edtUndFax}) {
-    c->OnChange = [this, c](ui::TComponent*) {
-      RunGuarded("edtAcctPhoneChange", [&] {
-        // A fully typed number moves on to the next field.
-        if (fWindowLoaded && Trim(c->Text()).size() == c->EditText().size() && c->Focused()) {
-          if (auto* parent = c->Parent()) parent->SelectNext(c, true, true);
-        }
-      });
-    };
+    MoveOnAtLastDigit(*c, [c] { return GetNextTabStop(*c); });
   }
 
   MakeFieldLabels(this, {{apCmp, "lblCmp", "Company Code"}, {apParent, "lblParent", "Parent Company"}});

@@ -124,6 +124,11 @@ void TfrmCopySub::OkClick() {
     ui::MessageDlg(kSupplyClassCode, ui::mtError, ui::mbOK, ui::mrOk);
     return;
   }
+  // A class not on file has no subclasses to copy: refused before anything is asked.
+  if (!ApNumber1->ValidateNow()) {
+    ui::MessageDlg("Class " + Trim(ApNumber1->Text()) + " is not on file", ui::mtError, ui::mbOK, ui::mrOk);
+    return;
+  }
   if (ui::MessageDlg(kCopyOverwriteQuestion, ui::mtConfirmation, ui::mbYesNo, ui::mrNo) != ui::mrYes) return;
   CopySubClasses(platform::base::StoredCode(ApNumber1->Text(), platform::base::kProfileCodeWidth), ExtApNum1->Text(), strCurCls);
 }

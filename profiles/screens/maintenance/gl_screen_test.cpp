@@ -107,9 +107,9 @@ TEST_F(GLScreenTest, TypeRules) {
         EXPECT_EQ(ControlText(f, "cbSubAcct"), "No Sub-Accounts");
       }
     }
+    // Every list is back to what Create New showed: no change, nothing to ask.
     UserClick(f, "btnExit");
   });
-  script_.ExpectBox(kSaveQuestion, ui::mrNo);
   EXPECT_EQ(Show("ShowGLProfile", "1000"), ui::mrCancel);
 }
 

@@ -182,7 +182,7 @@ TEST_F(PremFinTest, TiersAddedElsewhereToACompanyShownWithoutAnyAreRefused) {
   // Rule: a company shown without tiers is kept as having none: a save over tiers another
   // workstation added since is refused, shown and logged with 76; nothing is written and the
   // dialog stays with its list.
-  const char* refusal = "Premium Finance was not saved: Record changed by another user";
+  const char* refusal = "Premium Finance was not saved: Record changed by another user. Close the record and open it again to see the other change.";
   script_.ExpectForm(kCaption, [&](TForm& f) {
     EXPECT_TRUE(Shown(f).empty());
     platform::host::agency::AgencyData theirs;

@@ -78,7 +78,7 @@ TfrmSubClass::TfrmSubClass(ui::TComponent* owner) : ui::TForm(owner) {
                                host_calls::WriteDebugLog("TfrmSubClass.btnSaveClick");
                                if (f.SaveCurrent()) f.LoadScreen();
                              }}}),
-      Control<&F::btnExit>("btnExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)"}),
+      Control<&F::btnExit>("btnExit", "E&xit", {.hint = "Exit - Exit the profile window. (Alt + X)", .exit = true}),
   };
   BuildControls(*this, this, kControls);
   BuildControls(*this, ToolBar1, kToolbar);
@@ -535,7 +535,7 @@ void TfrmSubClass::NumberExit() {
     if (TakeTypedSubClass() != TSaveEnd::kSaved) return;
     if (Unsaved()) {
       fldNumber->SetText(ShownNumberText());
-      if (!AskSaveQuestion(true, kSubClassSaveQuestion, [this] { return SaveCurrent(); })) return;
+      if (!AskSaveQuestion({.unsaved = true, .question = kSubClassSaveQuestion, .save = [this] { return SaveCurrent(); }})) return;
       fldNumber->SetText(text);
     }
     GetCurrent();

@@ -381,18 +381,25 @@ TEST_F(SubClassTest, CopyFillsTheClass) {
 }
 
 TEST_F(SubClassTest, CopyOneNoBlankAndItself) {
-  // Rule: a chosen source subclass copies only that one; No and a blank class copy nothing
-  // and still close the dialog with OK; a class copied onto itself changes nothing.
+  // Rule: a chosen source subclass copies only that one; No, a blank class and a class not
+  // on file copy nothing and still close the dialog with OK (a class not on file is said
+  // before anything is asked); a class copied onto itself changes nothing.
   const Rows before = SubClasses("01");
   const std::string record = Record("01", "001", "1");
   script_.ExpectForm(kAuto, [](TForm& f) {
-    for (int i = 0; i < 3; ++i) ui::UserClick(f, "btnCopy");
+    for (int i = 0; i < 4; ++i) ui::UserClick(f, "btnCopy");
     ui::UserClick(f, "btnExit");
   });
   script_.ExpectForm(kCopy, [](TForm& f) { ui::UserClick(f, "btnOk"); });
   script_.ExpectBox(std::string(kSupplyClassCode), ui::mrOk);
   script_.ExpectForm(kCopy, [](TForm& f) {
-    ui::UserType(f, "ApNumber1", "000");
+    ui::UserType(f, "ApNumber1", "77");
+    ui::UserClick(f, "ExtApNum1");
+    ui::UserClick(f, "btnOk");
+  });
+  script_.ExpectBox("Class 77 is not on file", ui::mrOk);
+  script_.ExpectForm(kCopy, [](TForm& f) {
+    ui::UserType(f, "ApNumber1", "002");
     ui::UserClick(f, "ExtApNum1");
     ui::UserClick(f, "btnOk");
   });

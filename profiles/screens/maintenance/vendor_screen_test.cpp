@@ -181,9 +181,10 @@ TEST_F(VendorScreenTest, HalfFilledMaskedFieldsAreNotSaved) {
     const char* typed;
     const char* whole;  // typed then, so that the field can be left
     const char* column;
+    bool asks;  // Exit asks: whole is not what the vendor holds (the SSN typed back is no change)
   } cases[] = {
-      {"1099 Information", "fld1099SSN", "12345678", "123456789", "SSN"},
-      {"Basic Information", "edtZip", "6270", "62701", "ZipCode"},
+      {"1099 Information", "fld1099SSN", "12345678", "123456789", "SSN", false},
+      {"Basic Information", "edtZip", "6270", "62701", "ZipCode", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.control);
@@ -197,7 +198,7 @@ TEST_F(VendorScreenTest, HalfFilledMaskedFieldsAreNotSaved) {
       UserClick(f, "btnExit");
     });
     script_.ExpectBox(ui::kMaskEditError, ui::mrOk);
-    script_.ExpectBox(kSaveQuestion, ui::mrNo);
+    if (c.asks) script_.ExpectBox(kSaveQuestion, ui::mrNo);
     EXPECT_EQ(Show("ShowVendorProfile", "011"), ui::mrCancel);
     EXPECT_EQ(Row("011", {c.column}), before);
     EXPECT_TRUE(host::ReadAuditTrail().empty());
