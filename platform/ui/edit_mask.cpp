@@ -182,15 +182,20 @@ std::string EditTextFromText(const EditMaskSpec& spec, std::string_view text) {
 
 namespace {
 
-bool IsOptionalDigit(char maskChar) { return maskChar == '9' || maskChar == '#'; }
+bool IsDigitChar(char maskChar) { return maskChar == '0' || maskChar == '9' || maskChar == '#'; }
 
-// FirstSplitDigitField: in a mask of several fields (editable runs between literals), the
-// first blank position of a field of optional digits that is only partly filled (a ZIP+4
-// extension, an SSN's last four): such a number is incomplete. -1 when none; a mask of one
-// field is a number of any length and never split.
-int FirstSplitDigitField(const EditMaskSpec& spec, std::string_view editText) {
+// FirstBrokenNumberPosition: a mask of several fields (editable runs between literals) whose
+// fields of digits make one number (a phone's area code, exchange and line; an SSN's three
+// parts): the number is whole or empty. Each field of digits is filled in full or wholly
+// blank, and when any is filled every one is; with lastFieldOptional the mask's last field
+// may stay wholly blank (a ZIP's +4). The first blank position of the first field that
+// breaks this, -1 when none; a mask of one field is a number of any length and never broken.
+int FirstBrokenNumberPosition(const EditMaskSpec& spec, std::string_view editText, bool lastFieldOptional) {
   struct Field {
     size_t from, to;
+    bool digitsOnly = true;
+    int firstBlank = -1;
+    bool anyFilled = false;
   };
   std::vector<Field> fields;
   for (size_t i = 0; i < spec.slots.size(); ++i) {
@@ -203,26 +208,31 @@ int FirstSplitDigitField(const EditMaskSpec& spec, std::string_view editText) {
     const char c = i < editText.size() ? editText[i] : spec.blank;
     return c == spec.blank || c == ' ';
   };
-  for (const Field& f : fields) {
-    bool digitsOnly = true, anyBlank = false, anyFilled = false;
-    int firstBlank = -1;
+  bool numberTyped = false;
+  for (Field& f : fields) {
     for (size_t i = f.from; i < f.to; ++i) {
-      digitsOnly = digitsOnly && IsOptionalDigit(spec.slots[i].ch);
-      if (blankAt(i)) {
-        anyBlank = true;
-        if (firstBlank < 0) firstBlank = static_cast<int>(i);
-      } else {
-        anyFilled = true;
+      f.digitsOnly = f.digitsOnly && IsDigitChar(spec.slots[i].ch);
+      if (!blankAt(i)) {
+        f.anyFilled = true;
+      } else if (f.firstBlank < 0) {
+        f.firstBlank = static_cast<int>(i);
       }
     }
-    if (digitsOnly && anyBlank && anyFilled) return firstBlank;
+    if (f.digitsOnly && f.anyFilled) numberTyped = true;
+  }
+  if (!numberTyped) return -1;
+  for (size_t n = 0; n < fields.size(); ++n) {
+    const Field& f = fields[n];
+    if (!f.digitsOnly || f.firstBlank < 0) continue;
+    const bool optionalTail = lastFieldOptional && n + 1 == fields.size() && !f.anyFilled;
+    if (!optionalTail) return f.firstBlank;
   }
   return -1;
 }
 
 }  // namespace
 
-int FirstInvalidPosition(const EditMaskSpec& spec, std::string_view editText) {
+int FirstInvalidPosition(const EditMaskSpec& spec, std::string_view editText, bool lastFieldOptional) {
   for (size_t i = 0; i < spec.slots.size(); ++i) {
     const auto& s = spec.slots[i];
     if (s.literal) continue;
@@ -233,7 +243,7 @@ int FirstInvalidPosition(const EditMaskSpec& spec, std::string_view editText) {
       return static_cast<int>(i);
     }
   }
-  return FirstSplitDigitField(spec, editText);
+  return FirstBrokenNumberPosition(spec, editText, lastFieldOptional);
 }
 
 std::string FormatMaskText(std::string_view mask, std::string_view value) {

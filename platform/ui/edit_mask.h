@@ -54,10 +54,12 @@ std::string TextFromEditText(const EditMaskSpec& spec, std::string_view editText
 // EditTextFromText: the edit text that setting the Text property gives.
 std::string EditTextFromText(const EditMaskSpec& spec, std::string_view text);
 // FirstInvalidPosition: the first position whose character breaks the mask (a required
-// position left blank, a character the position does not take, or a blank in a field of
-// optional digits that is partly filled while the mask has other fields: "123-45-678_"),
-// -1 when none.
-int FirstInvalidPosition(const EditMaskSpec& spec, std::string_view editText);
+// position left blank, a character the position does not take), or, in a mask whose fields
+// of digits make one number, the first blank of a number neither whole nor empty: a field
+// partly filled ("123-45-678_") or left blank while another is filled ("(312)555-____",
+// "123-45-____"); with lastFieldOptional the last field may stay wholly blank (a ZIP's +4:
+// "60601-____"). -1 when none.
+int FirstInvalidPosition(const EditMaskSpec& spec, std::string_view editText, bool lastFieldOptional = false);
 // FormatMaskText: the text a value takes under a mask (set as Text, read back as Text).
 std::string FormatMaskText(std::string_view mask, std::string_view value);
 

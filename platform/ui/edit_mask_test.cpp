@@ -149,6 +149,7 @@ TEST_F(MaskEditTest, InvalidTextKeepsTheFocusUntilEscape) {
   auto* zip = new TMaskEdit(&form);
   zip->SetParent(&form);
   zip->SetEditMask("00000\\-9999;1;_");
+  zip->LastFieldOptional = true;
   auto* next = new TMaskEdit(&form);
   next->SetParent(&form);
   form.Show();
@@ -169,6 +170,59 @@ TEST_F(MaskEditTest, InvalidTextKeepsTheFocusUntilEscape) {
   UserKey(form, VK_TAB);
   EXPECT_TRUE(next->Focused());
   EXPECT_EQ(zip->Text(), "90210-    ");
+}
+
+// A masked number is whole or empty, on every mask of the system: a field of digits left blank
+// while another is filled is as incomplete as one filled in part. A wholly blank number is
+// taken (the fields are optional), and so is a ZIP without its +4, whose last field the ZIP
+// edit declares optional. Texts are edit texts, as a person leaves them.
+TEST_F(MaskEditTest, NumberIsWholeOrEmpty) {
+  const char* phone = "!\\(999\\)999-9999;1;_";
+  const char* ssn = "999\\-99\\-9999;1;_";
+  const char* ssnBare = "999\\-99\\-9999;0;_";
+  const char* fein = "!99\\-9999999;1;_";
+  const char* local = "999\\-9999;1;_";
+  const char* zip = "00000\\-9999;1;_";
+  const char* zipOptional = "99999\\-9999;1;_";
+  const struct Case {
+    const char* mask;
+    bool lastFieldOptional;
+    const char* editText;
+    int invalidAt;  // -1: taken
+  } cases[] = {
+      {phone, false, "(312)555-0100", -1},
+      {phone, false, "(___)___-____", -1},
+      {phone, false, "(312)555-____", 9},
+      {phone, false, "(312)___-____", 5},
+      {phone, false, "(___)555-0100", 1},
+      {phone, false, "(312)555-010_", 12},
+      {ssn, false, "123-45-6789", -1},
+      {ssn, false, "___-__-____", -1},
+      {ssn, false, "123-45-____", 7},
+      {ssn, false, "123-__-____", 4},
+      {ssnBare, false, "123-45-____", 7},
+      {ssnBare, false, "123-45-6789", -1},
+      {fein, false, "12-3456789", -1},
+      {fein, false, "12-_______", 3},
+      {fein, false, "__-_______", -1},
+      {local, false, "555-0100", -1},
+      {local, false, "555-____", 4},
+      {zip, true, "60601-____", -1},
+      {zip, true, "60601-1234", -1},
+      {zip, true, "60601-12__", 8},
+      {zip, false, "60601-____", 6},
+      {zipOptional, true, "60601-____", -1},
+      {zipOptional, true, "_____-____", -1},
+      {zipOptional, true, "_____-1234", 0},
+      {zipOptional, true, "6060_-____", 4},
+      {"!9999999999;1;_", false, "12________", -1},
+      {"999;1;_", false, "1__", -1},
+      {">a9a 9a9;1;_", false, "K1A ___", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mask) + " " + c.editText);
+    EXPECT_EQ(FirstInvalidPosition(ParseEditMask(c.mask), c.editText, c.lastFieldOptional), c.invalidAt);
+  }
 }
 
 }  // namespace

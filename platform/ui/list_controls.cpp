@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/text.h"
+#include "platform/ui/ui_driver.h"
 
 namespace platform::ui {
 
@@ -35,6 +36,7 @@ void TComboBox::Clear() {
   Values.clear();
   itemIndex_ = -1;
   text_.clear();
+  modified_ = false;
 }
 
 int TComboBox::IndexOf(std::string_view text) const {
@@ -51,8 +53,52 @@ int TComboBox::IndexOfValue(std::string_view value) const {
   return -1;
 }
 
+int TComboBox::TypedItem(std::string_view text) const {
+  if (const int exact = IndexOf(text); exact >= 0) return exact;
+  if (text.empty()) return -1;
+  int found = -1;
+  for (size_t i = 0; i < Items.size(); ++i) {
+    if (Items[i].size() < text.size() || !SameText(std::string_view(Items[i]).substr(0, text.size()), text)) continue;
+    if (found >= 0) return -1;
+    found = static_cast<int>(i);
+  }
+  return found;
+}
+
+bool TComboBox::CanExit() {
+  if (!ItemsOnly || !modified_ || Style == TComboBoxStyle::csDropDownList) return true;
+  const std::string typed = platform::base::Trim(text_);
+  if (typed.empty() || TypedItem(typed) >= 0) return true;
+  SystemRefusal("\"" + text_ + "\" refused: the field takes an entry of its list");
+  return false;
+}
+
+void TComboBox::CommitText() {
+  if (!ItemsOnly || !modified_ || Style == TComboBoxStyle::csDropDownList) return;
+  const std::string typed = platform::base::Trim(text_);
+  const int index = typed.empty() ? -1 : TypedItem(typed);
+  if (index >= 0) {
+    SelectFromUser(index);
+  } else if (typed.empty()) {
+    // Blanks alone are nothing chosen.
+    const bool blanks = !text_.empty();
+    text_.clear();
+    itemIndex_ = -1;
+    if (blanks) Change();
+  } else {
+    return;  // refused by CanExit: the typed text stays, still to be named
+  }
+  modified_ = false;
+}
+
+void TComboBox::DoExit() {
+  CommitText();
+  TWinControl::DoExit();
+}
+
 void TComboBox::SetItemIndex(int index) {
   if (index < -1 || index >= static_cast<int>(Items.size())) index = -1;
+  modified_ = false;
   itemIndex_ = index;
   text_ = index >= 0 ? Items[static_cast<size_t>(index)] : std::string();
 }
@@ -72,6 +118,7 @@ void TComboBox::SetTextValue(std::string text) {
     return;
   }
   itemIndex_ = index;
+  modified_ = false;
   text_ = std::move(text);
 }
 
@@ -115,6 +162,7 @@ void TComboBox::DefaultKeyDown(uint16_t key, TShiftState shift) {
   if (key == VK_DELETE && Style != TComboBoxStyle::csDropDownList && !ReadOnly && !text_.empty()) {
     text_.clear();
     itemIndex_ = -1;
+    modified_ = true;
     Change();
   }
 }
@@ -151,6 +199,7 @@ void TComboBox::DefaultKeyPress(char key) {
   if (next == text_) return;
   text_ = next;
   itemIndex_ = IndexOf(text_);
+  modified_ = true;
   Change();
 }
 

@@ -2,7 +2,10 @@
 // Combo boxes and list boxes. A combo box carries Items and, as the Raize combo does, a
 // parallel Values list; its style is drop-down (typing allowed) or drop-down list (choose
 // only). Setting ItemIndex or Text in code fires no OnChange; a person's choice or typing
-// does, and only when the text changes.
+// does, and only when the text changes. A drop-down combo with ItemsOnly holds an entry of its
+// list or nothing: what a person types is completed to the entry it names (the entry itself
+// in any case, or the one entry it starts) when the combo is left, or refused with the text
+// kept; a text set in code (a stored value not on the list) stays as set until typed over.
 //
 //   auto* cb = new TComboBox(form); cb->SetParent(form);
 //   cb->AddItem("Yes", "Y"); cb->AddItem("No", "N");
@@ -29,6 +32,8 @@ public:
   bool ReadOnly = false;
   // Sorted: items added later go to their place in case-insensitive order.
   bool Sorted = false;
+  // ItemsOnly: typing must name an entry of Items (or leave the combo blank).
+  bool ItemsOnly = false;
 
   // Items and Values are parallel; Values may be shorter (missing values read as empty).
   std::vector<std::string> Items;
@@ -39,6 +44,19 @@ public:
   int IndexOf(std::string_view text) const;
   // IndexOfValue: the first item whose value equals value (case-insensitive), -1 when none.
   int IndexOfValue(std::string_view value) const;
+
+  // TypedItem: the entry a typed text names: the item equal to it (case-insensitive), else the
+  // one item it starts; -1 when none or several.
+  int TypedItem(std::string_view text) const;
+
+  // Modified: a person typed into the combo since the code last set its text or choice.
+  bool Modified() const { return modified_; }
+  void SetModified(bool modified) { modified_ = modified; }
+  // CanExit: with ItemsOnly, a typed text that names no entry is refused (SystemRefusal) and
+  // stays; CommitText (also on leaving) then makes a typed text the entry it names.
+  bool CanExit() override;
+  void CommitText() override;
+  void DoExit() override;
 
   int ItemIndex() const { return itemIndex_; }
   void SetItemIndex(int index);
@@ -72,6 +90,7 @@ private:
   int itemIndex_ = -1;
   bool droppedDown_ = false;
   bool textSelected_ = false;
+  bool modified_ = false;
 };
 
 class TListBox : public TWinControl {

@@ -115,7 +115,7 @@ void TCustomMaskEdit::DoEnter() {
 
 bool TCustomMaskEdit::ValidateEdit() {
   if (!IsMasked() || !Modified()) return true;
-  const int bad = FirstInvalidPosition(spec_, text_);
+  const int bad = FirstInvalidPosition(spec_, text_, LastFieldOptional);
   if (bad < 0) return true;
   SetCursor(bad);
   MessageDlgCaption(Application().Title, kMaskEditError, mtError, mbOK, mrOk);

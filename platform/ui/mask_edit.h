@@ -3,7 +3,8 @@
 // always has the mask's full length; typing overwrites the position at the caret, skips
 // literals and refuses characters the position does not take (with a beep); Backspace and
 // Delete blank positions. Leaving a changed edit whose text breaks the mask (a required
-// position blank, or a number field such as an SSN's last four only partly filled) shows "Invalid input value.
+// position blank, or a number neither whole nor empty, such as an SSN whose last four are
+// partly filled or blank) shows "Invalid input value.
 // Use escape key to abandon changes" and keeps the focus; Escape restores the text the
 // edit had when it was entered.
 //
@@ -33,6 +34,9 @@ public:
   // the edit text's length. An empty mask makes a plain edit.
   void SetEditMask(std::string_view mask);
   bool IsMasked() const { return !spec_.Empty(); }
+  // LastFieldOptional: the mask's last field may be left wholly blank while the others are
+  // filled (a ZIP's +4); otherwise a masked number is whole or empty (FirstInvalidPosition).
+  bool LastFieldOptional = false;
   const EditMaskSpec& MaskSpec() const { return spec_; }
 
   // EditText: the text as shown, with literals and blanks.

@@ -34,7 +34,7 @@ protected:
 // why; a refused exit keeps the focus and the typed text, and says why (a masked edit in its
 // message box, the others on the refusal line).
 TEST_F(ValueEditsTest, ControlsRefuseWhatTheyCannotHold) {
-  enum Kind { kEdit, kMask, kNumeric, kDate };
+  enum Kind { kEdit, kMask, kZip, kNumeric, kDate };  // kZip: a masked edit whose last field is optional
   enum Action { kType, kPaste };
   const struct Case {
     const char* what;
@@ -55,10 +55,14 @@ TEST_F(ValueEditsTest, ControlsRefuseWhatTheyCannotHold) {
       {"SSN whole", kMask, "999\\-99\\-9999;1;_", kType, "123456789", "123-45-6789", true, ""},
       {"SSN pasted short", kMask, "999\\-99\\-9999;1;_", kPaste, "1234567", "123-45-67__", false, ""},
       {"ZIP four digits", kMask, "00000\\-9999;1;_", kType, "6270", "6270_-____", false, ""},
-      {"ZIP without +4", kMask, "00000\\-9999;1;_", kType, "62701", "62701-____", true, ""},
-      {"ZIP+4 half", kMask, "00000\\-9999;1;_", kType, "6270112", "62701-12__", false, ""},
+      {"ZIP without +4", kZip, "00000\\-9999;1;_", kType, "62701", "62701-____", true, ""},
+      {"ZIP+4 half", kZip, "00000\\-9999;1;_", kType, "6270112", "62701-12__", false, ""},
+      {"number of two fields short of its last", kMask, "00000\\-9999;1;_", kType, "62701", "62701-____", false, ""},
       {"phone short", kMask, "!\\(999\\)999-9999;1;_", kType, "217555123", "(217)555-123_", false, ""},
-      {"letter in a ZIP", kMask, "00000\\-9999;1;_", kType, "6x2701", "62701-____", true,
+      {"phone without its line", kMask, "!\\(999\\)999-9999;1;_", kType, "312555", "(312)555-____", false, ""},
+      {"phone area code alone", kMask, "!\\(999\\)999-9999;1;_", kType, "312", "(312)___-____", false, ""},
+      {"SSN without its last four", kMask, "999\\-99\\-9999;0;_", kType, "12345", "123-45-____", false, ""},
+      {"letter in a ZIP", kZip, "00000\\-9999;1;_", kType, "6x2701", "62701-____", true,
        "\"x\" refused: the field takes a digit here"},
       {"extension of any length", kMask, "!9999999999;1;_", kType, "12", "12________", true, ""},
       {"numeric letters", kNumeric, "float", kType, "1x2.5", "12.5", true, "\"x\" refused: the field takes a number"},
@@ -90,9 +94,10 @@ TEST_F(ValueEditsTest, ControlsRefuseWhatTheyCannotHold) {
     if (c.kind == kEdit) {
       edit = new TEdit(&form);
       edit->SetMaxLength(std::stoi(c.setting));
-    } else if (c.kind == kMask) {
+    } else if (c.kind == kMask || c.kind == kZip) {
       auto* mask = new TMaskEdit(&form);
       mask->SetEditMask(c.setting);
+      mask->LastFieldOptional = c.kind == kZip;
       edit = mask;
     } else if (c.kind == kDate) {
       auto* date = new TDateTimeEdit(&form);
@@ -128,7 +133,7 @@ TEST_F(ValueEditsTest, ControlsRefuseWhatTheyCannotHold) {
     UserKey(form, VK_TAB);
     EXPECT_EQ(form.ActiveControl() == next, c.leaves);
     const bool boxed = !boxes_.empty() && boxes_.front().find(kMaskEditError) != std::string::npos;
-    EXPECT_EQ(boxed, c.kind == kMask && !c.leaves);
+    EXPECT_EQ(boxed, (c.kind == kMask || c.kind == kZip) && !c.leaves);
     if (*c.onExit != '\0') {
       EXPECT_EQ(driver.LastRefusal(), c.onExit);
       EXPECT_EQ(edit->Text(), before);  // the typed text stays until corrected

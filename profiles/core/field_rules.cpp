@@ -50,9 +50,13 @@ bool HasFieldRule(const ui::TCustomEdit& edit) { return HolderOf(edit) != nullpt
 bool TakeTypedText(ui::TCustomEdit& edit) {
   const TFieldRuleHolder* holder = HolderOf(edit);
   if (holder == nullptr || !holder->check) return true;
+  return TakeTextBy(edit, holder->check);
+}
+
+bool TakeTextBy(ui::TCustomEdit& edit, const TFieldCheck& check) {
   const std::string typed = edit.Text();
   std::string shown = typed;
-  const std::string refusal = holder->check(typed, shown);
+  const std::string refusal = check(typed, shown);
   if (!refusal.empty()) {
     ui::ShowMessage(refusal);
     FocusIfPossible(&edit);

@@ -36,6 +36,9 @@ bool HasFieldRule(const platform::ui::TCustomEdit& edit);
 // shown in a box and the focus goes back to the field: false. A taken text is put in the
 // form the rule shows it in: true. An edit without a rule takes every text.
 bool TakeTypedText(platform::ui::TCustomEdit& edit);
+// TakeTextBy: TakeTypedText with check as the rule, for a field whose text is judged only when
+// a step reads it (a dialog's Add), not when it is left.
+bool TakeTextBy(platform::ui::TCustomEdit& edit, const TFieldCheck& check);
 
 // ReadPlainNumber: the number a person typed as an amount or a percentage: blanks, "$", ","
 // and one trailing "%" are passed over, "-x" or "(x)" is negative; what is left must be

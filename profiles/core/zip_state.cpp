@@ -110,7 +110,10 @@ void ReadLocation(platform::pvdb::TPvTable& table, TZipLocation& found) {
 
 // ---- TKivZipCodeEdit ----
 
-TKivZipCodeEdit::TKivZipCodeEdit(TComponent* owner) : TFamilyControl(owner) {}
+TKivZipCodeEdit::TKivZipCodeEdit(TComponent* owner) : TFamilyControl(owner) {
+  // The +4 is optional: a ZIP of five digits is whole.
+  LastFieldOptional = true;
+}
 
 void TKivZipCodeEdit::Notification(TComponent* component, TOperation operation) {
   TFamilyControl::Notification(component, operation);
@@ -196,7 +199,7 @@ std::string TKivZipCodeEdit::PlusFour(bool requireFull) const {
 
 void TKivZipCodeEdit::FillFrom(const TZipLocation& found, bool onlyBlankCity) {
   if (cityField_ && (!onlyBlankCity || IsBlank(cityField_->Text()))) cityField_->SetText(found.City);
-  if (stateField_) stateField_->SetText(found.State);
+  if (stateField_) stateField_->SetLookedUpState(found.State);
 }
 
 void TKivZipCodeEdit::Change() {
@@ -248,6 +251,8 @@ TPKMStateComboBox::TPKMStateComboBox(TComponent* owner) : TFamilyControl(owner) 
   Width = 39;
   MaxLength = 2;
   Style = platform::ui::TComboBoxStyle::csDropDown;
+  // Typing takes a state of the list or nothing: "Su" is no state to store.
+  ItemsOnly = true;
   LoadStateList();
 }
 
@@ -305,7 +310,16 @@ void TPKMStateComboBox::SetIndexTo(std::string_view code) {
       SetZips();
     }
   }
+  // A stored code not on the list (old data) is shown as stored, so that a save that leaves
+  // the field alone writes it back unchanged.
+  if (ItemIndex() < 0 && !want.empty()) SetText(TrimRight(code));
   if (ItemIndex() != remembered) platform::ui::Fire(OnChange, this);
+}
+
+void TPKMStateComboBox::SetLookedUpState(std::string_view state) {
+  if (Text() == state) return;
+  SetText(std::string(state));
+  MarkChanged();
 }
 
 void TPKMStateComboBox::LogState(const std::string& prefix) {
@@ -329,10 +343,10 @@ void TPKMStateComboBox::Change() {
     }
     LogState("TPKMStateComboBox.Change");
   }
-  if (ItemIndex() >= 0) {
-    MarkChanged();
-    SetZips();
-  }
+  // Every change a person makes counts, a typed text not yet an entry and a blanked state
+  // included: the save question and the change list see what the save would write.
+  MarkChanged();
+  if (ItemIndex() >= 0) SetZips();
   platform::ui::Fire(OnChange, this);
 }
 

@@ -10,6 +10,8 @@
 // TPKMStateComboBox: the state combo with its built-in list of 72 US states and territories,
 // Canadian provinces and the United Kingdom, each tagged with a country letter (Values: U, C,
 // K); choosing an entry sets the bound ZIP edit's mask to that country's postal-code form.
+// Typing takes an entry of the list or nothing (ItemsOnly: "il" becomes IL, "Q" QC, "Su" is
+// refused when the combo is left); a stored code not on the list is shown as stored.
 //
 //   auto* zip = new TKivZipCodeEdit(form);    zip->SetEditMask("00000\\-9999;1;_");
 //   zip->TblPVTable = &dataFiles.pvtZipCodes;  zip->SetCityField(edtCity);  zip->SetStateField(cbState);
@@ -131,8 +133,12 @@ public:
   void LoadStateList();
   // SetZips: applies the selected entry's mask to the bound ZIP edit; a new mask empties it.
   void SetZips();
-  // SetIndexTo: selects the entry of a code (case and surrounding blanks ignored).
+  // SetIndexTo: selects the entry of a code (case and surrounding blanks ignored); a code not
+  // on the list is shown as it is (trailing blanks dropped), with no entry selected.
   void SetIndexTo(std::string_view code);
+  // SetLookedUpState: the state a ZIP lookup found, as the combo's text; a change of it is a
+  // change of the field.
+  void SetLookedUpState(std::string_view state);
 
   void Change() override;
   void DropDown() override;

@@ -127,6 +127,7 @@ TEST_F(ZipEditTest, TypingAZipFillsCityAndState) {
   EXPECT_EQ(city->Text(), "New  York");
   EXPECT_EQ(state->Text(), "NY");
   EXPECT_EQ(state->ItemIndex(), state->IndexOf("NY"));
+  EXPECT_TRUE(state->HasChanged());  // the state the lookup gave is a change of the field
   EXPECT_TRUE(zip->HasChanged());
   EXPECT_TRUE(zip->Modified());
   EXPECT_GE(DebugLines("Field has changed. Set flag."), 1);

@@ -422,10 +422,9 @@ TfrmAgentProfile::TfrmAgentProfile(ui::TComponent* owner) : ui::TForm(owner) {
   }
   fldExpireDate->OnExit = [this](ui::TComponent*) { fldExpireDateExit(); };
   fldPhyZip->OnExit = [this](ui::TComponent*) { fldPhyZipExit(); };
-  // The 1099 amount is an amount shown to the cent, on leaving the field and before a save.
-  SetFieldRule(*fld1099Amt, [](const std::string& typed, std::string& shown) -> std::string {
-    return FormatAmount1099(typed, shown) ? "" : "Invalid Number Entered";
-  });
+  // The 1099 amount is an amount shown to the cent that its record holds, on leaving the field
+  // and before a save.
+  SetFieldRule(*fld1099Amt, Amount1099Refusal);
   fldWebAddress->OnDblClick = [this](ui::TComponent*) { fldWebAddressDblClick(); };
   OnShow = [this](ui::TComponent*) { FormShow(); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { FormClose(); };

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,19 @@ std::string MaskedTaxValue(std::string_view value, std::string_view hidden);
 // as a typed amount (ReadPlainNumber: no exponent) and shown as currency to the cent in ten
 // characters ("  $1,234.50"); false when it is no number.
 bool FormatAmount1099(std::string_view text, std::string& shown);
+// The width of the 1099 amount in the client's "ap" 09 record, and the refusal of an amount no
+// form of which fits it.
+inline constexpr size_t kAmount1099Width = 10;
+inline constexpr std::string_view kAmount1099TooLarge =
+    "The 1099 Override Amount must be from -999,999.99 to 9,999,999.99: the client's record holds no more.";
+// Amount1099Record: the 1099 amount shown (FormatAmount1099) as the record's field holds it,
+// right-justified to its width: the text as shown when it fits ("$99,999.99"), else the same
+// number without the dollar sign ("999,999.99") or also without the commas ("9999999.99",
+// "-999999.99"), each read back as that number; nullopt when none fits.
+std::optional<std::string> Amount1099Record(std::string_view shown);
+// Amount1099Refusal: the 1099 amount field's rule: "" when typed is an amount the record holds
+// (shown then holds it as the field shows it), else why not.
+std::string Amount1099Refusal(const std::string& typed, std::string& shown);
 
 // TKeywordBracket: the main program's keyword update of a client (StartKeyWordSaving), closed
 // (PostKeyWordChanges) however the scope is left.

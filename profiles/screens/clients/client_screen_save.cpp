@@ -80,6 +80,29 @@ bool FormatAmount1099(std::string_view text, std::string& shown) {
   return true;
 }
 
+std::optional<std::string> Amount1099Record(std::string_view shown) {
+  double value = 0;
+  if (!ReadPlainNumber(shown, value)) return std::nullopt;
+  const std::string sign = value < 0 ? "-" : "";
+  // Each form reads back as the same number (ReadPlainNumber, StringToAmount); the first that
+  // fits is written, the amount as shown whenever it does.
+  const std::string forms[] = {
+      std::string(Trim(shown)),
+      sign + platform::base::FormatFloat("#,##0.00", std::fabs(value)),
+      sign + platform::base::FormatFloat("0.00", std::fabs(value)),
+  };
+  for (const std::string& form : forms) {
+    if (form.size() <= kAmount1099Width) return std::string(kAmount1099Width - form.size(), ' ') + form;
+  }
+  return std::nullopt;
+}
+
+std::string Amount1099Refusal(const std::string& typed, std::string& shown) {
+  if (!FormatAmount1099(typed, shown)) return "Invalid Number Entered";
+  if (!Amount1099Record(shown)) return std::string(kAmount1099TooLarge);
+  return "";
+}
+
 // --- The change list ---------------------------------------------------------------------------
 
 std::string TfrmAgentProfile::fAssembleChangedComments() const {
@@ -150,6 +173,13 @@ bool TfrmAgentProfile::Save() {
             // Codes compare in their stored form: " JD" and "JD" are the same producer.
             if (ProducerCode(fldUnderwriter->Text()) == ProducerCode(fldUnderwriter2->Text())) {
               ui::ShowMessage(lblUnderwriter1->Caption() + " and " + lblUnderwriter2->Caption() + " can not be the same");
+              return false;
+            }
+            // The 1099 amount must fit its record also when it was loaded, not typed.
+            std::string amount;
+            if (const std::string refusal = Amount1099Refusal(fld1099Amt->Text(), amount); !refusal.empty()) {
+              ui::ShowMessage(refusal);
+              FocusIfPossible(fld1099Amt);
               return false;
             }
             name = fldAgentName->Text();
@@ -442,10 +472,11 @@ bool TfrmAgentProfile::WriteApRecords(TStoreRun& run, const std::string& alpha) 
       PutApField(image, 45, 2, fld1099State->Text());
       const std::string zip = fld1099Zip->Text();
       PutApField(image, 47, 5, zip.substr(0, std::min<size_t>(5, zip.size())));
-      // The amount as the field shows it once left (formatted), even when Save came first.
+      // The amount as the field shows it once left (formatted), even when Save came first, in
+      // a form the record's field holds whole (the save's reading refused any other).
       std::string amount = fld1099Amt->Text();
       FormatAmount1099(amount, amount);
-      PutApField(image, 56, 10, amount);
+      PutApField(image, 56, kAmount1099Width, Amount1099Record(amount).value_or(""));
     }
     status = PutRecordIn(run, static_cast<int16_t>(ApFilePtr), image.data(), kApRecordLength, kApKeyLength);
     const std::string s(seq);

@@ -16,6 +16,8 @@
 #include "platform/ui/std_controls.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/shell_open.h"
+#include "profiles/core/field_rules.h"
+#include "profiles/screens/clients/client_screen.h"
 #include "profiles/screens/frame/screen_test_fixture.h"
 #include "platform/host/agency/agency_data.h"
 #include "testkit/file_opens.h"
@@ -404,6 +406,108 @@ TEST_F(ClientScreenTest, ExistingClientKeepsForeignBytesAndListsChanges) {
             "\r\n\t1099 SSN changed from -  - to ***-**-****\r\n\r\n");
   for (const auto& line : host::ReadDebugLog()) EXPECT_EQ(line.find("123-45-6789"), std::string::npos) << line;
   EXPECT_EQ(Customer(n, {"City", "AgentSSN"}), (std::vector<std::string>{"AUSTIN", "123-45-6789"}));
+}
+
+// --- Saving: list fields and amounts as their fields hold them --------------------------------
+
+// A state typed that is not on the list is refused by every way a save starts (the toolbar
+// button, Alt+S), the text and the focus kept, nothing stored; typing an entry in any case
+// makes it that entry, stored and listed in the audit.
+TEST_F(ClientScreenTest, TypedStateMustBeOnTheList) {
+  script_.ExpectForm("Client: Smith, John", [](TForm& f) {
+    auto& state = static_cast<ui::TWinControl&>(ui::FindControl(f, "fldAgentState"));
+    UserType(f, "fldAgentState", "Suite");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "fldAgentState"), "Su");
+    EXPECT_TRUE(state.Focused());
+    UserKey(f, 'S', ui::ssAlt);
+    EXPECT_EQ(Text(f, "fldAgentState"), "Su");
+    EXPECT_TRUE(state.Focused());
+    UserKey(f, ui::VK_DELETE);
+    UserKeys(f, "in");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "fldAgentState"), "IN");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Open("17"), ui::mrOk);
+  EXPECT_EQ(Customer("17", {"State"}), std::vector<std::string>{"IN"});
+  EXPECT_EQ(ApRecord(ClientKey("01", "17", "00")).substr(115, 2), "IN");
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_NE(trail[0].text.find("Mailing Address State changed from IL to IN"), std::string::npos) << trail[0].text;
+}
+
+// A stored state not on the list (old data) is shown as stored, never blank, and a save that
+// leaves it alone writes it back unchanged to the row and the "ap" record, listing no change
+// of it.
+TEST_F(ClientScreenTest, StoredStateNotOnTheListIsKept) {
+  platform::host::agency::AgencyData data;
+  data.Profile(platform::host::agency::kClient, "01", "52", "Old State")
+      .Address("5 Way", "", "Peoria", "Su", "61602")
+      .Column("Underwriter", "JD");
+  Build(data);
+  script_.ExpectForm("Client: Old State", [](TForm& f) {
+    EXPECT_EQ(Text(f, "fldAgentState"), "Su");
+    UserType(f, "fldAgentAdd2", "Suite 9");
+    UserKey(f, 'S', ui::ssAlt);
+    EXPECT_EQ(Text(f, "fldAgentState"), "Su");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Open("52"), ui::mrOk);
+  EXPECT_EQ(Customer("52", {"State", "Address2"}), (std::vector<std::string>{"Su", "Suite 9"}));
+  EXPECT_EQ(ApRecord(ClientKey("01", "52", "00")).substr(115, 2), "Su");
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_NE(trail[0].text.find("Mailing Address 2"), std::string::npos) << trail[0].text;
+  EXPECT_EQ(trail[0].text.find("Address State"), std::string::npos) << trail[0].text;
+}
+
+// The 1099 amount's 10 bytes in the "ap" 09 record hold every amount whole: as shown while it
+// fits, else without the dollar sign, then without the commas, each read back as the amount;
+// one past the largest any form holds is refused naming the limits, and nothing is stored.
+TEST_F(ClientScreenTest, The1099AmountIsNeverStoredCut) {
+  const struct Case {
+    const char* typed;
+    const char* record;  // the ap 09 field; nullptr: refused
+    double amount;
+  } cases[] = {
+      {"99999.99", "$99,999.99", 99999.99},
+      {"100000", "100,000.00", 100000},
+      {"999999.99", "999,999.99", 999999.99},
+      {"1000000", "1000000.00", 1000000},
+      {"9999999.99", "9999999.99", 9999999.99},
+      {"10000000", nullptr, 0},
+      {"12345678.91", nullptr, 0},
+      {"-99999.99", "-99,999.99", -99999.99},
+      {"-999999.99", "-999999.99", -999999.99},
+      {"-1000000", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    host::ClearLogs();
+    script_.ExpectForm("Client: Smith, John", [&](TForm& f) {
+      ui::UserSelect(f, "RzPageControl1", "1099 Information");
+      UserType(f, "fld1099Amt", c.typed);
+      if (c.record == nullptr) script_.ExpectBox(std::string(kAmount1099TooLarge), ui::mrOk);
+      UserClick(f, "btnSave");
+      if (c.record == nullptr) {
+        EXPECT_EQ(Text(f, "fld1099Amt"), c.typed);
+        script_.ExpectBox("You have changed this Client. Do you want to save before exiting?", ui::mrNo);
+      }
+      UserClick(f, "btnExit");
+    });
+    EXPECT_EQ(Open("17"), c.record == nullptr ? ui::mrCancel : ui::mrOk);  // Ok: a client was saved
+    const std::string field = ApRecord(ClientKey("01", "17", "09")).substr(56, 10);
+    if (c.record == nullptr) {
+      EXPECT_TRUE(host::ReadAuditTrail().empty());
+      continue;
+    }
+    EXPECT_EQ(platform::base::Trim(field), c.record);
+    double read = 0;
+    ASSERT_TRUE(ReadPlainNumber(field, read));
+    EXPECT_DOUBLE_EQ(read, c.amount);
+    EXPECT_DOUBLE_EQ(std::stod(Customer("17", {"Amt1099"}).at(0)), c.amount);
+  }
 }
 
 // --- Saving: refusals and failures ------------------------------------------------------------

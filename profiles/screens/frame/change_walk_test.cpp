@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "platform/ui/edits.h"
 #include "platform/ui/mask_edit.h"
@@ -137,6 +138,39 @@ TEST_F(ChangeWalkTest, WhatCountsWhatIsListedAndWhatResets) {
     EXPECT_EQ(ChangeWalkAny(*form_, true), !c.clearedByReset);
     EXPECT_EQ(ChangeWalkLog(*form_), "");
     numeric->SetValue(numeric->Value());  // the code takes the value: no longer a change
+  }
+}
+
+// A list field counts and lists every change of its entry a person makes, a blanked one and a
+// typed text not (yet) on the list included; a stored code not on the list is shown as stored
+// and, left alone or only passed through, is no change.
+TEST_F(ChangeWalkTest, AListFieldsEntry) {
+  const struct Case {
+    const char* stored;
+    std::function<void()> change;
+    const char* shown;  // the combo's text afterwards
+    const char* line;   // "": no change
+  } cases[] = {
+      {"IL", [&] { UserType(*state, "in"); }, "IN", "State has changed from IL to IN\r"},
+      {"IL", [&] { UserType(*state, "il"); }, "IL", ""},
+      {"IL", [&] { UserType(*state, "Suite"); }, "Su", "State has changed from IL to Su\r"},
+      {"IL", [&] { ASSERT_TRUE(ui::UserFocus(*state)); ui::UserKey(*form_, ui::VK_DELETE); }, "",
+       "State has changed from IL to \r"},
+      {"Su", [] {}, "Su", ""},
+      {"Su", [&] { ASSERT_TRUE(ui::UserFocus(*state)); }, "Su", ""},
+      {"Su", [&] { UserType(*state, "tx"); }, "TX", "State has changed from Su to TX\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " " + c.shown);
+    ASSERT_TRUE(ui::UserFocus(*plain));
+    state->SetIndexTo(c.stored);
+    ChangeWalkReset(*form_);
+    c.change();
+    ui::UserKey(*form_, ui::VK_TAB);  // left, when it takes its text
+    EXPECT_EQ(state->Text(), c.shown);
+    EXPECT_EQ(ChangeWalkAny(*form_, false), *c.line != '\0');
+    EXPECT_EQ(ChangeWalkLog(*form_), c.line);
+    state->SetIndexTo("IL");  // the code sets it: a refused text goes
   }
 }
 

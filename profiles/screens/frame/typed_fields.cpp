@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/ui/edits.h"
+#include "platform/ui/list_controls.h"
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/field_rules.h"
 
@@ -17,6 +18,15 @@ bool TypedFieldsTaken(ui::TForm& screen) {
   std::vector<ui::TWinControl*> fields;
   screen.GetTabOrderList(fields);
   for (ui::TWinControl* field : fields) {
+    if (auto* combo = dynamic_cast<ui::TComboBox*>(field); combo != nullptr && combo->Modified()) {
+      // A list field names an entry of its list or nothing.
+      if (!combo->CanExit()) {
+        FocusIfPossible(combo);
+        return false;
+      }
+      combo->CommitText();
+      continue;
+    }
     auto* edit = dynamic_cast<ui::TCustomEdit*>(field);
     if (edit == nullptr || !edit->Modified()) continue;
     if (!edit->CanExit()) {

@@ -15,7 +15,8 @@ namespace profiles {
 
 // TypedFieldsTaken: every field typed into takes its text as leaving it would, the focused
 // one first: its platform rule (a mask half filled, a date that is none, a text its TextRule
-// refuses: refused with the platform's reason), then its own rule where it has one
+// refuses, a list field's text that names no entry: refused with the platform's reason; a
+// typed text that names an entry becomes that entry), then its own rule where it has one
 // (field_rules.h: a refusal shows the field's message in a box; a taken amount is shown as it
 // will be stored). False at the first refusal: that field keeps its text and takes the focus,
 // and the save or delete must read and store nothing.

@@ -13,6 +13,7 @@
 #include "profiles/core/auto_advance.h"
 #include "profiles/core/control_test_host.h"
 #include "profiles/core/field_rules.h"
+#include "profiles/core/zip_state.h"
 
 namespace profiles {
 namespace {
@@ -43,6 +44,7 @@ protected:
     percent = Place<ui::TNumericEdit>("edtPercent");
     percent->IntegerOnly = false;
     percent->TextRule = InRangeRule(0, 100);
+    state = Place<TPKMStateComboBox>("cbState");
     name = Place<TAutoAdvanceEdit>("edtName");
     Show();
   }
@@ -50,6 +52,7 @@ protected:
   ui::TMaskEdit* zip = nullptr;
   ui::TNumericEdit* money = nullptr;
   ui::TNumericEdit* percent = nullptr;
+  TPKMStateComboBox* state = nullptr;
   TAutoAdvanceEdit* name = nullptr;
 };
 
@@ -91,6 +94,32 @@ TEST_F(TypedFieldsTest, TheFocusedFieldIsTakenAsLeavingItWouldTakeIt) {
   EXPECT_EQ(money->Text(), "$12.35");
   EXPECT_DOUBLE_EQ(money->Value(), 12.35);
   EXPECT_EQ(form_->ActiveControl(), money);
+}
+
+// A list field typed into holds an entry of its list before anything reads it, wherever the
+// focus is: a text that names none is refused, the field takes the focus and keeps it; one that
+// names an entry becomes it. A stored code not on the list, not typed into, is not judged.
+TEST_F(TypedFieldsTest, AListFieldHoldsAnEntryOfItsList) {
+  state->SetIndexTo("Su");
+  ASSERT_TRUE(ui::UserFocus(*name));
+  EXPECT_TRUE(TypedFieldsTaken(*form_));
+  EXPECT_EQ(state->Text(), "Su");
+
+  state->SetText("Zz");  // typed into without its exit having run
+  state->SetModified(true);
+  EXPECT_FALSE(TypedFieldsTaken(*form_));
+  EXPECT_EQ(form_->ActiveControl(), state);
+  EXPECT_EQ(state->Text(), "Zz");
+  EXPECT_EQ(script_.LastRefusal(), "\"Zz\" refused: the field takes an entry of its list");
+
+  ui::UserType(*state, "ok");
+  ASSERT_TRUE(ui::UserFocus(*name));
+  EXPECT_EQ(state->Text(), "OK");
+  state->SetText("wy");
+  state->SetModified(true);
+  EXPECT_TRUE(TypedFieldsTaken(*form_));
+  EXPECT_EQ(state->Text(), "WY");
+  EXPECT_EQ(state->SelectedValue(), kUsZipOptionalMask);
 }
 
 // Text the code put in (a record loaded) is not judged again: only typing is.

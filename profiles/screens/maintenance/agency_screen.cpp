@@ -327,8 +327,9 @@ void TfrmAgyPro::LoadFields(platform::pvdb::TPvTable& table) {
 }
 
 bool TfrmAgyPro::ValidateForSave() {
-  // The five numbers kept as the last one used cannot go below 1 (a stored -1 would follow).
-  for (ui::TNumericEdit* e : {dJrn, dInv, dCash, dVoucher, dAdjInv}) {
+  // No next number goes below 1: the client's is the next client's number, and the five kept
+  // as the last one used would store -1.
+  for (ui::TNumericEdit* e : {dClt, dJrn, dInv, dCash, dVoucher, dAdjInv}) {
     if (e->IntValue() >= 1) continue;
     ui::MessageDlg(e->Hint + " must be at least 1.", ui::mtError, ui::mbOK, ui::mrOk);
     return false;

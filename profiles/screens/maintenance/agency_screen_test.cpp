@@ -128,21 +128,37 @@ TEST_F(AgencyScreenTest, ClientNextNumberIsTheNextClientsNumber) {
   EXPECT_EQ(FieldOf("01", "0040444"), "000051");
 }
 
-// A number kept as the last one used is refused below 1, naming the control; nothing is
-// written and the main program is not told.
+// Every next number is refused below 1 (the client's, the next client's number, as the five
+// kept as the last one used), naming the control; nothing is written and the main program is
+// not told.
 TEST_F(AgencyScreenTest, NextNumberBelowOneIsRefused) {
-  script_.ExpectForm(kScreen, [](TForm& f) {
-    Page(f, "Forms/Numbering Setups");
-    UserType(f, "dJrn", "0");
-    UserClick(f, "btnSave");
-    UserType(f, "dJrn", "101");
-    UserClick(f, "btnExit");
-  });
-  script_.ExpectBox("Journal Next Number must be at least 1.", ui::mrOk);
-  EXPECT_EQ(Show("ShowAgyProfile", "01"), ui::mrCancel);
-  EXPECT_TRUE(host::ReadAuditTrail().empty());
-  EXPECT_TRUE(JournalOf("iInitAgency").empty());
-  EXPECT_EQ(FieldOf("01", "0041186"), "000100");
+  const struct Case {
+    const char* control;
+    const char* typed;
+    const char* refusal;
+    const char* field;
+  } cases[] = {
+      {"dJrn", "0", "Journal Next Number must be at least 1.", "0041186"},
+      {"dClt", "0", "Client Next Number must be at least 1.", "0040444"},
+      {"dClt", "-1", "Client Next Number must be at least 1.", "0040444"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.control) + " " + c.typed);
+    const auto stored = FieldOf("01", c.field);
+    script_.ExpectForm(kScreen, [&](TForm& f) {
+      Page(f, "Forms/Numbering Setups");
+      const std::string loaded = Text(f, c.control);
+      UserType(f, c.control, c.typed);
+      UserClick(f, "btnSave");
+      UserType(f, c.control, loaded);  // back to what was loaded: nothing to save
+      UserClick(f, "btnExit");
+    });
+    script_.ExpectBox(c.refusal, ui::mrOk);
+    EXPECT_EQ(Show("ShowAgyProfile", "01"), ui::mrCancel);
+    EXPECT_TRUE(host::ReadAuditTrail().empty());
+    EXPECT_TRUE(JournalOf("iInitAgency").empty());
+    EXPECT_EQ(FieldOf("01", c.field), stored);
+  }
 }
 
 // A changed number is stored less one; once saved it is no longer unsaved work.

@@ -9,6 +9,7 @@
 #include "platform/base/text.h"
 #include "platform/ui/form_state.h"
 #include "platform/ui/list_controls.h"
+#include "platform/ui/mask_edit.h"
 #include "platform/ui/user_input.h"
 #include "platform/winenv/shell_open.h"
 #include "profiles/screens/frame/screen_test_fixture.h"
@@ -212,6 +213,34 @@ TEST_F(BankScreenTest, SaveExistingBank) {
   EXPECT_EQ(JournalOf("CloseDBFilesExportWrapper"), (std::vector<std::vector<std::string>>{{"1"}, {"0"}}));
   EXPECT_EQ(JournalOf("PutDBDataExportWrapper"),
             (std::vector<std::vector<std::string>>{{"0090525", "02000", "     4", ""}}));
+}
+
+// A field stores what it shows: a stored state not on the list (old data) is shown as stored
+// and written back unchanged by a save that leaves it alone, unlisted; a phone without its
+// line is refused by the save, which stores the whole number once it is typed.
+TEST_F(BankScreenTest, FieldsStoreWhatTheyShow) {
+  platform::host::agency::AgencyData more;
+  more.Profile(platform::host::agency::kBank, "01", "010", "Tenth Bank").Address("1 A St", "", "Peoria", "Su", "61602");
+  Build(more);
+  script_.ExpectForm(kScreen, [this](TForm& f) {
+    EXPECT_EQ(Text(f, "cbState"), "Su");
+    UserType(f, "edtBankName", "Tenth National");
+    UserType(f, "edtPhone", "312555");
+    script_.ExpectBox(ui::kMaskEditError, ui::mrOk);
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "edtPhone"), "(312)555-    ");
+    UserType(f, "edtPhone", "3125550100");
+    UserClick(f, "btnSave");
+    EXPECT_EQ(Text(f, "cbState"), "Su");
+    UserClick(f, "btnExit");
+  });
+  EXPECT_EQ(Show("ShowBankProfile", "010"), ui::mrCancel);
+  EXPECT_EQ(BankRow("01", "010", {"Name", "State", "Phone"}),
+            (std::vector<std::string>{"Tenth National", "Su", "(312)555-0100"}));
+  EXPECT_EQ(ApRecord(host::ApKey("009", "01", "010")).substr(115, 2), "Su");
+  const auto trail = host::ReadAuditTrail();
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].text, "Edited Bank \r    10Name has changed from Tenth Bank to Tenth National\r");
 }
 
 // The e-mail edit takes 255 characters and the row keeps all of them; typing stops there.

@@ -386,6 +386,7 @@ TEST_F(CompanyScreenTest, EditChangeListAndExtraFields) {
             "Company Name has changed from Acme Insurance Company to Acme Mutual\r\n"
             "Accounting City has changed from Chicago to Evanston\r\n"
             "Underwriting City has changed from  to Chicago\r\n"
+            "Underwriting State has changed from  to IL\r\n"  // the state the ZIP's lookup gave
             "Underwriting Zipcode has changed from      -     to 60601-    \r\n"
             "Default Commission has changed from 0.000% to 12.500%\r");
   EXPECT_EQ(host::ContextValue(host::kChainCmp), "5");

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <memory>
 
 #include "platform/base/stored_code.h"
@@ -15,6 +16,7 @@
 #include "profiles/core/data_lookups.h"
 #include "profiles/core/data_paths.h"
 #include "profiles/core/export_guard.h"
+#include "profiles/core/field_rules.h"
 #include "profiles/core/host_calls.h"
 #include "profiles/screens/frame/export_frame.h"
 #include "profiles/screens/frame/screen_parts.h"
@@ -33,12 +35,22 @@ constexpr int32_t kShowFailed = 3;
 // The refusals' name of what is saved ("Premium Finance was not saved: ...").
 constexpr std::string_view kPremFinWhat = "Premium Finance";
 
-// Amount: the host's StringToAmount of a text; nullopt when it reports the text invalid.
-std::optional<double> Amount(const std::string& text) {
-  bool valid = false;
-  const double amount = host_calls::StringToAmount(text, valid);
-  if (!valid) return std::nullopt;
-  return amount;
+// RateCheck: the rule of the upper limit and APR fields: the shared reading of a typed number
+// (no exponent), never below 0 nor above most; a blank text is left alone (Add needs both).
+TFieldCheck RateCheck(std::string_view refusal, double most) {
+  return [refusal = std::string(refusal), most](const std::string& typed, std::string&) -> std::string {
+    if (Trim(typed).empty()) return "";
+    double value = 0;
+    if (!ReadPlainNumber(typed, value)) return std::string(kInvalidNumber);
+    return value < 0 || value > most ? refusal : "";
+  };
+}
+
+// Amount: a text the rate rules took, as a number.
+double Amount(const std::string& text) {
+  double value = 0;
+  (void)ReadPlainNumber(text, value);
+  return value;
 }
 
 std::string AprText(double apr) { return FormatThousands(apr) + "%"; }
@@ -247,13 +259,13 @@ void TfrmPremFin::AddClick() {
   const std::string upper = Trim(edtUpper->Text());
   const std::string apr = Trim(edtApr->Text());
   if (upper.empty() || apr.empty()) return;
-  const std::optional<double> upLimit = Amount(upper);
-  const std::optional<double> rate = Amount(apr);
-  if (!upLimit || !rate) {
-    ui::MessageDlg(kInvalidNumber, ui::mtError, ui::mbOK, ui::mrOk);
+  // Each value by the rule of its field when Add reads it (typed or a tier being edited); the
+  // fields themselves may be left with anything, Cancel included, since only Add takes them.
+  if (!TakeTextBy(*edtUpper, RateCheck(kUpperLimitRefused, std::numeric_limits<double>::max())) ||
+      !TakeTextBy(*edtApr, RateCheck(kAprRefused, 100))) {
     return;
   }
-  const TRateTier tier{AsShown(*upLimit, 2), AsShown(*rate, 3)};
+  const TRateTier tier{AsShown(Amount(upper), 2), AsShown(Amount(apr), 3)};
   if (fEditMode && iCurItem >= 0 && iCurItem < lstPremList->Items.Count()) {
     SetRow(lstPremList->Items[iCurItem], strCap, tier);
   } else {

@@ -38,6 +38,9 @@ namespace profiles {
 // The company code of the agency's default tiers.
 inline constexpr std::string_view kDefaultRatesCompany = "!@$";
 inline constexpr std::string_view kInvalidNumber = "Invalid Number Entered";
+// The refusals of an upper limit below 0 and of an APR outside 0 to 100.
+inline constexpr std::string_view kUpperLimitRefused = "The Upper Limit cannot be below 0.";
+inline constexpr std::string_view kAprRefused = "The APR must be from 0 to 100.";
 
 // TRateTier: the numbers behind one list row.
 struct TRateTier {

@@ -140,15 +140,39 @@ TEST_F(PremFinTest, AddUpdateRemoveAndSaveReplaceTheTiers) {
 }
 
 TEST_F(PremFinTest, InvalidNumberIsRefused) {
-  // Rule: a value the host's StringToAmount reports invalid adds nothing.
-  script_.ExpectForm(kCaption, [this](TForm& f) {
-    script_.ExpectBox(kInvalidNumber, ui::mrOk);
-    Enter(f, "12x", "5");
-    EXPECT_EQ(Shown(f).size(), 2u);
-    EXPECT_EQ(ControlText(f, "edtUpper"), "12x");
-    ui::UserClick(f, "Button2");
-  });
-  EXPECT_EQ(ShowFinance("7"), 2);
+  // Rule: an upper limit and an APR are read by the shared number rule: no exponent, no
+  // negative, an APR from 0 to 100. A refused value is told by Add, keeps its text and takes
+  // the focus, and adds nothing; Cancel still leaves.
+  const struct Case {
+    const char* field;
+    const char* typed;
+    const char* refusal;  // "": taken, the tier added
+  } cases[] = {
+      {"edtUpper", "12x", "Invalid Number Entered"},
+      {"edtUpper", "1e5", "Invalid Number Entered"},
+      {"edtUpper", "-5", "The Upper Limit cannot be below 0."},
+      {"edtUpper", "25,000", ""},
+      {"edtApr", "1e5", "Invalid Number Entered"},
+      {"edtApr", "-5", "The APR must be from 0 to 100."},
+      {"edtApr", "101", "The APR must be from 0 to 100."},
+      {"edtApr", "100", ""},
+      {"edtApr", "0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+    script_.ExpectForm(kCaption, [&](TForm& f) {
+      const bool upper = std::string(c.field) == "edtUpper";
+      ui::UserType(f, upper ? "edtApr" : "edtUpper", upper ? "5" : "25000");
+      if (*c.refusal != '\0') script_.ExpectBox(c.refusal, ui::mrOk);
+      ui::UserType(f, c.field, c.typed);
+      ui::UserClick(f, "btnAdd");
+      EXPECT_EQ(Shown(f).size(), *c.refusal != '\0' ? 2u : 3u);
+      EXPECT_EQ(ControlText(f, c.field), *c.refusal != '\0' ? c.typed : "");
+      EXPECT_EQ(f.ActiveControl() == &ui::FindControl(f, c.field), *c.refusal != '\0');
+      ui::UserClick(f, "Button2");
+    });
+    EXPECT_EQ(ShowFinance("7"), 2);
+  }
 }
 
 TEST_F(PremFinTest, DefaultsReplacedForThisAgencyOnly) {
