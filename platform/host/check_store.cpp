@@ -229,7 +229,7 @@ uint32_t ChangeRegister(Change&& change) {
     if (!change(text)) return 2;
     const std::string bytes = text.Bytes();
     winenv::FileReplacement out;
-    if (uint32_t err = out.Open(path)) return err;
+    if (uint32_t err = out.Open(path, winenv::WhenHeld::kWait)) return err;
     if (uint32_t err = out.Write(bytes.data(), bytes.size())) return err;
     // The new register is on the disk before the last look, so that the look, the lines
     // appended since and the rename follow each other at once.
@@ -330,7 +330,9 @@ uint32_t WriteFlags(const StoredCheck& check) {
 // printed and every one keeps its flags.
 void RegisterFailure(uint32_t error, std::string_view what = "written", std::string_view subject = {}) {
   const std::string text = (subject.empty() ? "The check register " + StatePath(kChecksFile) : std::string(subject)) +
-                           " cannot be " + std::string(what) + " (" + platform::winenv::Win32ErrorText(error) +
+                           " cannot be " + std::string(what) + " (" +
+                           (subject.empty() ? platform::winenv::FileErrorText(error, StatePath(kChecksFile))
+                                            : platform::winenv::Win32ErrorText(error)) +
                            "); no checks were printed and every check keeps its flags.";
   WriteErrorLine("76", "fPrintCheckRange: " + text);
   ShowHostDialog("message", "Check Register", text, false);
@@ -483,7 +485,7 @@ uint32_t PutCheck(const StoredCheck& check) {
   });
   if (err != 0) {
     WriteErrorLine("76", "PutCheck: cannot save " + StatePath(kChecksFile) + " (" +
-                             platform::winenv::Win32ErrorText(err) + ")");
+                             platform::winenv::FileErrorText(err, StatePath(kChecksFile)) + ")");
   }
   return err;
 }
@@ -719,7 +721,8 @@ std::string SettleUnfinishedCheckRuns() {
     // The records stay for the next start.
     const std::string text = "A check run that did not finish left checks marked printed, and the check register " +
                              StatePath(kChecksFile) + " cannot be written (" +
-                             platform::winenv::Win32ErrorText(err) + ") to give them their flags back";
+                             platform::winenv::FileErrorText(err, StatePath(kChecksFile)) +
+                             ") to give them their flags back";
     WriteErrorLine("76", "fPrintCheckRange: " + text);
     return text + ".";
   }
@@ -820,7 +823,7 @@ int RunCheckRange(const CheckRangeRequest& request, const CheckCallbacks& callba
   const std::vector<std::string> kept = GiveBack(run, err);
   if (err != 0) {
     StayMarked(kept, "The check register " + StatePath(kChecksFile) + " cannot be written (" +
-                         platform::winenv::Win32ErrorText(err) + ")", true);
+                         platform::winenv::FileErrorText(err, StatePath(kChecksFile)) + ")", true);
     record.Keep();
     return static_cast<int>(added);
   }
