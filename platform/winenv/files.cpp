@@ -1180,9 +1180,8 @@ std::optional<LockHolder> FirstLockHolder(const std::string& host) {
       continue;
     }
     const LockHolder holder{static_cast<long>(pid), words[3] == "READ"};
-    char* end = nullptr;
-    const unsigned long major = std::strtoul(id[0].c_str(), &end, 16);
-    const unsigned long minor = std::strtoul(id[1].c_str(), &end, 16);
+    const unsigned long major = std::strtoul(id[0].c_str(), nullptr, 16);
+    const unsigned long minor = std::strtoul(id[1].c_str(), nullptr, 16);
     if (major == ::major(st.st_dev) && minor == ::minor(st.st_dev)) return holder;
     if (!sameInode) sameInode = holder;
   }
