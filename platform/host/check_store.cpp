@@ -207,7 +207,9 @@ bool SameCheck(std::string_view content, std::string_view bankCode, int64_t numb
 
 void RegisterFailure(uint32_t error, std::string_view what = "written", std::string_view subject = {}) {
   const std::string text = (subject.empty() ? "The check register " + StatePath(kChecksFile) : std::string(subject)) +
-                           " cannot be " + std::string(what) + " (" + platform::winenv::Win32ErrorText(error) +
+                           " cannot be " + std::string(what) + " (" +
+                           (subject.empty() ? platform::winenv::FileErrorText(error, StatePath(kChecksFile))
+                                            : platform::winenv::Win32ErrorText(error)) +
                            "); no checks were printed and every check keeps its flags.";
   WriteErrorLine("76", "fPrintCheckRange: " + text);
   ShowHostDialog("message", "Check Register", text, false);
@@ -359,7 +361,7 @@ namespace {
 // writer that takes no lock are carried over up to the rename.
 uint32_t ReplaceRegister(const std::string& bytes, std::string_view replaced) {
   platform::winenv::FileReplacement out;
-  if (uint32_t err = out.Open(RegisterPath())) return err;
+  if (uint32_t err = out.Open(RegisterPath(), platform::winenv::WhenHeld::kWait)) return err;
   if (uint32_t err = out.Write(replaced.data(), replaced.size())) return err;
   std::string now;
   if (uint32_t err = ReadRegister(now)) return err;
@@ -458,7 +460,7 @@ uint32_t PutCheck(const StoredCheck& check) {
   }
   if (err != 0) {
     WriteErrorLine("76", "PutCheck: cannot save " + StatePath(kChecksFile) + " (" +
-                             platform::winenv::Win32ErrorText(err) + ")");
+                             platform::winenv::FileErrorText(err, StatePath(kChecksFile)) + ")");
   }
   return err;
 }

@@ -78,11 +78,14 @@ bool SaveContext(const IniText& ini) {
   std::string folder = path.substr(0, path.find_last_of('\\'));
   uint32_t err = platform::winenv::ForceFolders(folder);
   KeptContext().Forget();
-  if (err == 0) err = platform::winenv::WriteWholeFile(path, ini.Text());
+  if (err == 0) {
+    err = platform::winenv::WriteWholeFile(path, ini.Text(), platform::winenv::Flush::kFlush,
+                                           platform::winenv::WhenHeld::kWait);
+  }
   if (err != 0) {
     std::fprintf(stderr, "corvane host: cannot save %s: %s (error %u)\n",
                  platform::base::AnsiToUtf8(path).c_str(),
-                 platform::base::AnsiToUtf8(platform::winenv::Win32ErrorText(err)).c_str(), err);
+                 platform::base::AnsiToUtf8(platform::winenv::FileErrorText(err, path)).c_str(), err);
   }
   return err == 0;
 }
@@ -161,8 +164,11 @@ void SetGlobalSetting(std::string_view section, std::string_view key, std::strin
   IniText ini = KeptGlobalIni().Load(GlobalIniPath());
   ini.WriteString(section, key, value);
   KeptGlobalIni().Forget();
-  if (uint32_t err = platform::winenv::WriteWholeFile(GlobalIniPath(), ini.Text())) {
-    std::fprintf(stderr, "corvane host: cannot save the settings file (error %u)\n", err);
+  if (uint32_t err = platform::winenv::WriteWholeFile(GlobalIniPath(), ini.Text(), platform::winenv::Flush::kFlush,
+                                                      platform::winenv::WhenHeld::kWait)) {
+    std::fprintf(stderr, "corvane host: cannot save the settings file %s: %s (error %u)\n",
+                 platform::base::AnsiToUtf8(GlobalIniPath()).c_str(),
+                 platform::base::AnsiToUtf8(platform::winenv::FileErrorText(err, GlobalIniPath())).c_str(), err);
   }
 }
 

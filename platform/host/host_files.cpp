@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/base/busy_wait.h"
 #include "platform/base/clock.h"
 #include "platform/base/datetime.h"
 #include "platform/winenv/files.h"
@@ -100,12 +101,11 @@ std::string FolderOf(std::string_view winPath) {
 
 namespace {
 
-constexpr int kAppendAttempts = 50;  // a log held by another writer is waited for 50 x 20 ms
-
 // KeptLogs: the logs this process appends to, each kept open between appends while its path
 // names the file opened (a log deleted or replaced is opened afresh). An append takes the file
 // exclusively for its one write, as an exclusive open would, so writers of other processes
-// (which open it per line) and readers wait for it and no line is interleaved.
+// (which open it per line) and readers wait for it and no line is interleaved; it waits in
+// turn for a reader or writer that holds the log (platform/base/busy_wait.h).
 class KeptLogs {
 public:
   // Append: the line appended through the kept descriptor; false when the log is not kept
@@ -122,8 +122,8 @@ public:
       logs_.erase(found);
       return false;
     }
-    err = 32;
-    for (int attempt = 0; attempt < kAppendAttempts; ++attempt) {
+    platform::base::BusyWait wait;
+    for (;;) {
       if (::flock(kept.fd, LOCK_EX | LOCK_NB) == 0) {
         err = AppendWhole(kept.fd, line);
         ::flock(kept.fd, LOCK_UN);
@@ -133,9 +133,11 @@ public:
         err = winenv::ErrnoToWinError(errno);
         return true;
       }
-      platform::base::GetClock().Sleep(20);
+      if (!wait.Pause()) {
+        err = winenv::kErrorSharingViolation;
+        return true;
+      }
     }
-    return true;
   }
   // Keep: keeps the log at hostPath open for the next appends (after an append opened it).
   void Keep(const std::string& winPath, const std::string& hostPath) {
@@ -214,12 +216,14 @@ uint32_t AppendRecord(std::string_view winPath, const Fields& fields) {
   if (!folder.empty()) {
     if ((err = winenv::ForceFolders(folder)) != 0) return err;
   }
-  for (int attempt = 0; attempt < kAppendAttempts; ++attempt) {
+  platform::base::BusyWait wait;
+  for (;;) {
     winenv::WinFile file;
-    // Exclusive while appending, so two writers never interleave their lines.
+    // Exclusive while appending, so two writers never interleave their lines. A log another
+    // handle holds is waited for (an inuse fault, which never lets go, answers at once).
     err = file.Open(winPath, winenv::kGenericWrite, 0, winenv::Disposition::kOpenAlways);
-    if (err == 32) {
-      platform::base::GetClock().Sleep(20);
+    if (err == winenv::kErrorSharingViolation && !winenv::MachineFault(winenv::kFaultInUse, winPath) &&
+        wait.Pause()) {
       continue;
     }
     if (err != 0) return err;
@@ -235,7 +239,6 @@ uint32_t AppendRecord(std::string_view winPath, const Fields& fields) {
     if (keep) Kept().Keep(path, hostPath);
     return 0;
   }
-  return err;
 }
 
 std::vector<Fields> ReadRecords(std::string_view winPath) {
@@ -261,12 +264,14 @@ uint32_t SaveRecords(std::string_view winPath, const std::vector<Fields>& record
   }
   std::string bytes;
   for (const Fields& record : records) bytes += JoinFields(record) + "\n";
-  return winenv::WriteWholeFile(winPath, bytes);
+  return winenv::WriteWholeFile(winPath, bytes, winenv::Flush::kFlush, winenv::WhenHeld::kWait);
 }
 
 bool SaveStateTable(std::string_view name, const std::vector<Fields>& records) {
-  if (uint32_t err = SaveRecords(StatePath(name), records)) {
-    std::fprintf(stderr, "corvane host: cannot save %s (error %u)\n", std::string(name).c_str(), err);
+  const std::string path = StatePath(name);
+  if (uint32_t err = SaveRecords(path, records)) {
+    std::fprintf(stderr, "corvane host: cannot save %s: %s (error %u)\n", path.c_str(),
+                 winenv::FileErrorText(err, path).c_str(), err);
     return false;
   }
   return true;
@@ -290,5 +295,7 @@ std::string StateWriteProblem() {
 std::string Timestamp() {
   return platform::base::FormatDateTime("yyyy-mm-dd hh:nn:ss", platform::base::GetClock().Now());
 }
+
+void SetHostClock(platform::base::Clock* clock) { platform::base::SetClock(clock); }
 
 }  // namespace platform::host

@@ -25,6 +25,10 @@
 #include <string_view>
 #include <vector>
 
+namespace platform::base {
+class Clock;
+}
+
 namespace platform::host {
 
 using Fields = std::vector<std::string>;
@@ -45,15 +49,17 @@ Fields SplitFields(std::string_view line);
 
 // AppendRecord: appends one line to a log (the folder is made when missing); 0 or a Windows
 // error code. Every log and queue of the host appends through it. A line that cannot be
-// written whole is taken back: a failed append leaves the file exactly as it was. Concurrent
-// writers wait for each other (a file held answers after retries).
+// written whole is taken back: a failed append leaves the file exactly as it was. A log that
+// another writer or a reader holds is waited for, with back-off, for as long as any writer
+// waits for a store held elsewhere (platform/base/busy_wait.h); only then does it answer 32.
 [[nodiscard]] uint32_t AppendRecord(std::string_view winPath, const Fields& fields);
 // ReadRecords: every line of a log or table; a missing file reads as empty.
 std::vector<Fields> ReadRecords(std::string_view winPath);
-// SaveRecords: replaces a table (temporary file + rename); 0 or a Windows error code.
+// SaveRecords: replaces a table (temporary file + rename), waiting as AppendRecord does for
+// readers that hold it (WhenHeld::kWait); 0 or a Windows error code.
 [[nodiscard]] uint32_t SaveRecords(std::string_view winPath, const std::vector<Fields>& records);
 // SaveStateTable: SaveRecords on StatePath(name); false when it failed (also reported on
-// standard error; the table keeps what it held).
+// standard error, naming the file and what holds it; the table keeps what it held).
 bool SaveStateTable(std::string_view name, const std::vector<Fields>& records);
 
 // StateWriteProblem: why the host's state folder (<root>\data\host) cannot be written, "" when
@@ -63,5 +69,10 @@ std::string StateWriteProblem();
 
 // Timestamp: the injected clock's local time as "yyyy-mm-dd hh:nn:ss".
 std::string Timestamp();
+
+// SetHostClock: the clock the host's waits and time stamps go through (nullptr: the system's).
+// The host libraries keep their own copy of the clock, so a test installs its clock here as
+// well as in its own process-wide slot.
+void SetHostClock(platform::base::Clock* clock);
 
 }  // namespace platform::host

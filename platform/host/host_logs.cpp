@@ -18,19 +18,22 @@ constexpr std::string_view kDebug = "debug.log";
 constexpr std::string_view kError = "error.log";
 constexpr std::string_view kJournal = "journal.log";
 
-// Append: one time-stamped record; false when the log could not be written. The first failure
-// of each log in this process is reported on standard error (a machine that cannot be written
-// would otherwise say it once a call).
+thread_local std::string t_lastFailure;
+
+// Append: one time-stamped record; false when the log could not be written (LastLogFailure
+// says why). The first failure of each log in this process is reported on standard error (a
+// machine that cannot be written would otherwise say it once a call).
 bool Append(std::string_view name, Fields fields) {
   fields.insert(fields.begin(), Timestamp());
-  const uint32_t err = AppendRecord(StatePath(name), fields);
+  const std::string path = StatePath(name);
+  const uint32_t err = AppendRecord(path, fields);
   if (err == 0) return true;
+  t_lastFailure = path + ": " + platform::winenv::FileErrorText(err, path);
   static std::mutex lock;
   static std::set<std::string, std::less<>> told;
   std::lock_guard<std::mutex> guard(lock);
   if (told.insert(std::string(name)).second) {
-    std::fprintf(stderr, "corvane host: cannot write %s: %s\n", StatePath(name).c_str(),
-                 platform::winenv::Win32ErrorText(err).c_str());
+    std::fprintf(stderr, "corvane host: cannot write %s\n", t_lastFailure.c_str());
   }
   return false;
 }
@@ -65,6 +68,8 @@ size_t SsnLength(std::string_view s, size_t i) {
 }
 
 }  // namespace
+
+const std::string& LastLogFailure() { return t_lastFailure; }
 
 bool WriteAuditRecord(const AuditRecord& record) {
   return Append(kAudit, {std::to_string(record.action), std::to_string(record.kind), std::to_string(record.third),

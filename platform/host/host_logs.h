@@ -2,9 +2,10 @@
 // What the host was told: the audit trail, the extended policy log, the debug and error logs
 // and the journal of every other call that reaches the host (windows, mail, reports). All
 // are append-only, one record per call with every argument (host_files.h); reading them is
-// for tests, the demo and the corvane-host command. Every write answers false when its record
-// could not be written; the log is then exactly as it was (no part of a record stays), and the
-// first failure of each log in a process is reported on standard error.
+// for tests, the demo and the corvane-host command. A write waits for a reader or another
+// writer that holds the log (AppendRecord). Every write answers false when its record could
+// not be written; the log is then exactly as it was (no part of a record stays), and the first
+// failure of each log in a process is reported on standard error.
 //
 //   WriteAuditRecord({2, 129, 1, "     4", "     4", "Name has changed from A to B"});
 //   auto trail = ReadAuditTrail();   // every record, oldest first
@@ -30,6 +31,10 @@ struct AuditRecord {
 };
 
 bool WriteAuditRecord(const AuditRecord& record);
+// LastLogFailure: why this thread's last write of a log that failed could not be made, naming
+// the log ("C:\ORLENNE\data\host\audit.log: The file is in use by norlmain, process 4242,
+// which is reading it."); "" before any failure.
+const std::string& LastLogFailure();
 std::vector<AuditRecord> ReadAuditTrail();
 
 // The extended policy log: the 14 arguments as given (numbers as decimal text).

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <set>
 
+#include "platform/base/busy_wait.h"
+#include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "platform/host/host.h"
 #include "platform/host/host_test_machine.h"
@@ -18,6 +21,7 @@
 #include "platform/ui/user_input.h"
 #include "platform/winenv/files.h"
 #include "platform/host/agency/sample_agency.h"
+#include "testkit/brief_reader.h"
 #include "testkit/sample/sample_copy.h"
 
 namespace platform::host {
@@ -92,6 +96,89 @@ TEST_F(HostState, EveryLogWriterReportsAFailedAppendAndLeavesTheLogAsItWas) {
   EXPECT_EQ(ReadAuditTrail().size(), 2u);
   EXPECT_EQ(AgencyExtraField("01", "0090101", "  2"), "1001");
   EXPECT_FALSE(PutAgencyExtraField("01", "009010", " ", "1", "  2")) << "not a field code";
+}
+
+TEST_F(HostState, EveryHostWriterWaitsForAReaderAndRefusesOnlyPastTheBound) {
+  // Rule: a reader never refuses a writer. Every log append (through the log kept open or
+  // opened afresh) and every table the host replaces waits for a reader that holds the file
+  // (here 2 s) and then writes; the record is not lost. A reader that holds it past the bound a
+  // save's locks wait refuses the write, which leaves the file as it was and names the file
+  // and its holder.
+  struct Case {
+    const char* file;
+    std::function<bool()> write;
+  };
+  static int counter = 0;  // each write of a table changes it
+  const std::vector<Case> cases = {
+      {"audit.log", [] { return WriteAuditRecord({2, 129, 1, "     2", "     2", "Edited Bank", ""}); }},
+      {"extlog.log", [] { return WriteExtendedLog({"01", "ADM", "Saved"}); }},
+      {"error.log", [] { return WriteErrorLine("76", "an error"); }},
+      {"journal.log", [] { return WriteJournal("SetChainClt", {"    17"}); }},
+      {"dbdefn2.txt", [] { return PutAgencyExtraField("01", "0090101", " ", std::to_string(++counter), "  2"); }},
+      {"checks.txt",
+       [] {
+         StoredCheck check;
+         check.bank = "  1";
+         check.number = "1001";
+         check.date = "12/01/2026";
+         check.payee = "Office Supply Co";
+         check.amount = ++counter;
+         check.printed = check.issued = "N";
+         return PutCheck(check) == 0;
+       }},
+      {"context.ini", [] { return SetContext(kChainClt, std::to_string(++counter)); }},
+  };
+  std::string program;
+  {
+    std::ifstream comm("/proc/self/comm");
+    std::getline(comm, program);
+  }
+  const std::string holder = program + ", process " + std::to_string(::getpid()) + ", which is reading it";
+  for (const Case& c : cases) {
+    for (const bool afresh : {false, true}) {
+      SCOPED_TRACE(std::string(c.file) + (afresh ? " opened afresh" : " kept open"));
+      const std::string path = StatePath(c.file);
+      ASSERT_TRUE(c.write());
+      std::string before, after;
+      ASSERT_EQ(winenv::ReadWholeFile(path, before), 0u);
+      // A log replaced by another writer is opened afresh by the next append.
+      if (afresh) {
+        ASSERT_EQ(winenv::WriteWholeFile(path, before), 0u);
+      }
+      platform::base::SimulatedClock time;
+      {
+        testkit::BriefReader reader(time, path, 2000);
+        platform::base::ScopedClock use(reader);
+        EXPECT_TRUE(c.write());
+        EXPECT_GE(reader.Waited(), 2000u);
+        EXPECT_LE(reader.Waited(), 2000u + platform::base::kLongestBusyPauseMs);
+      }
+      ASSERT_EQ(winenv::ReadWholeFile(path, after), 0u);
+      EXPECT_NE(after, before) << "written once the reader let go";
+      if (std::string_view(c.file).ends_with(".log")) {
+        EXPECT_EQ(after.rfind(before, 0), 0u) << "a line appended";
+      }
+
+      before = after;
+      {
+        testkit::BriefReader reader(time, path, 60000);
+        platform::base::ScopedClock use(reader);
+        EXPECT_FALSE(c.write());
+        EXPECT_EQ(reader.Waited(), platform::base::kBusyWaitMs);
+      }
+      ASSERT_EQ(winenv::ReadWholeFile(path, after), 0u);
+      EXPECT_EQ(after, before);
+      if (std::string_view(c.file).ends_with(".log")) {
+        EXPECT_EQ(LastLogFailure(), path + ": The file is in use by " + holder + ".");
+      }
+    }
+  }
+  // The check register's refusal is logged naming the register and its holder.
+  const std::vector<std::string> errors = ReadErrorLog();
+  EXPECT_NE(std::find(errors.begin(), errors.end(),
+                      "76: PutCheck: cannot save " + StatePath("checks.txt") + " (The file is in use by " + holder + ".)"),
+            errors.end())
+      << ::testing::PrintToString(errors);
 }
 
 TEST(HostLogs, SecretFieldsAreShownMasked) {

@@ -8,6 +8,7 @@
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -15,11 +16,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/base/busy_wait.h"
 #include "platform/base/text.h"
 #include "platform/winenv/machine.h"
 #include "platform/winenv/machine_time.h"
@@ -1024,9 +1027,9 @@ uint32_t ReadWholeFile(std::string_view winPath, std::string& bytes) {
   return HostReadFile(t.host, bytes);
 }
 
-uint32_t WriteWholeFile(std::string_view winPath, std::string_view bytes, Flush flush) {
+uint32_t WriteWholeFile(std::string_view winPath, std::string_view bytes, Flush flush, WhenHeld whenHeld) {
   FileReplacement out;
-  if (uint32_t err = out.Open(winPath)) return err;
+  if (uint32_t err = out.Open(winPath, whenHeld)) return err;
   if (uint32_t err = out.Write(bytes.data(), bytes.size())) return err;
   return out.Commit(flush);
 }
@@ -1053,20 +1056,28 @@ FileReplacement::~FileReplacement() {
   if (state_ && !state_->tempPath.empty()) ::unlink(state_->tempPath.c_str());
 }
 
-uint32_t FileReplacement::Open(std::string_view winPath) {
+uint32_t FileReplacement::Open(std::string_view winPath, WhenHeld whenHeld) {
   if (state_ && !state_->tempPath.empty()) ::unlink(state_->tempPath.c_str());
   state_.reset();
-  auto s = std::make_unique<State>();
-  Target& t = s->target;
-  if (uint32_t err = Locate(winPath, t)) return err;
-  if (FaultInUse(t.win)) return kErrorSharingViolation;
-  if (FaultDenyWrite(t.win)) return kErrorAccessDenied;
-  if (t.exists) {
+  std::unique_ptr<State> s;
+  // A file another handle holds is looked at afresh after each pause: it may have been
+  // replaced, removed or made read-only meanwhile.
+  platform::base::BusyWait wait;
+  for (;;) {
+    s = std::make_unique<State>();
+    Target& t = s->target;
+    if (uint32_t err = Locate(winPath, t)) return err;
+    if (FaultInUse(t.win)) return kErrorSharingViolation;
+    if (FaultDenyWrite(t.win)) return kErrorAccessDenied;
+    if (!t.exists) {
+      if (FaultDenyCreate(t.win)) return kErrorAccessDenied;
+      break;
+    }
     if (t.IsDir() || t.IsReadOnly()) return kErrorAccessDenied;
-    if (HeldByOther(t.host)) return kErrorSharingViolation;
-  } else if (FaultDenyCreate(t.win)) {
-    return kErrorAccessDenied;
+    if (!HeldByOther(t.host)) break;
+    if (whenHeld == WhenHeld::kRefuse || !wait.Pause()) return kErrorSharingViolation;
   }
+  Target& t = s->target;
   s->writeLimit = FaultLimit(kFaultWriteFail, t.win);
   s->crashAt = CrashLimit(t.win);
   // The attributes survive the replace; only the contents change.
@@ -1234,6 +1245,67 @@ uint32_t NewFile::Place(std::string_view winPath) {
   CrashIfAt(kCrashPlaced, t.win, t.host);
   state_.reset();
   return kErrorSuccess;
+}
+
+namespace {
+
+// LockHolder: a process holding a lock on a file, as /proc/locks shows it.
+struct LockHolder {
+  long pid = 0;
+  bool shared = false;  // a shared lock: a reader's
+};
+
+// FirstLockHolder: the first process /proc/locks shows holding a lock (flock) on the host
+// entry (not followed through a link, as HeldByOther does not); a waiter for a lock is none.
+std::optional<LockHolder> FirstLockHolder(const std::string& host) {
+  struct stat st {};
+  std::string table;
+  if (::lstat(host.c_str(), &st) != 0 || HostReadFile("/proc/locks", table) != kErrorSuccess) return std::nullopt;
+  // A line: "1: FLOCK  ADVISORY  READ 4242 fe:00:10953442 0 EOF".
+  std::optional<LockHolder> sameInode;  // on a file system that shows its entries under another device
+  for (const std::string& line : platform::base::Split(table, '\n')) {
+    std::vector<std::string> words;
+    for (const std::string& w : platform::base::Split(line, ' ')) {
+      if (!w.empty()) words.push_back(w);
+    }
+    if (words.size() < 6 || words[1] != "FLOCK") continue;
+    const std::vector<std::string> id = platform::base::Split(words[5], ':');
+    int64_t pid = 0, inode = 0;
+    if (id.size() != 3 || !platform::base::TryStrToInt(words[4], pid) || !platform::base::TryStrToInt(id[2], inode) ||
+        static_cast<uint64_t>(inode) != static_cast<uint64_t>(st.st_ino)) {
+      continue;
+    }
+    const LockHolder holder{static_cast<long>(pid), words[3] == "READ"};
+    const unsigned long major = std::strtoul(id[0].c_str(), nullptr, 16);
+    const unsigned long minor = std::strtoul(id[1].c_str(), nullptr, 16);
+    if (major == ::major(st.st_dev) && minor == ::minor(st.st_dev)) return holder;
+    if (!sameInode) sameInode = holder;
+  }
+  return sameInode;
+}
+
+}  // namespace
+
+std::string FileHolder(std::string_view winPath) {
+  Target t;
+  if (Locate(winPath, t) != kErrorSuccess || !t.exists) return {};
+  const std::optional<LockHolder> holder = FirstLockHolder(t.host);
+  if (!holder) return {};
+  std::string program;
+  if (holder->pid > 0 && HostReadFile("/proc/" + std::to_string(holder->pid) + "/comm", program) == kErrorSuccess) {
+    while (!program.empty() && (program.back() == '\n' || program.back() == '\r')) program.pop_back();
+  }
+  std::string text;
+  if (!program.empty()) text = program + ", ";
+  text += holder->pid > 0 ? "process " + std::to_string(holder->pid) : std::string("another program");
+  return text + (holder->shared ? ", which is reading it" : ", which is writing it");
+}
+
+std::string FileErrorText(uint32_t err, std::string_view winPath) {
+  if (err == kErrorSharingViolation) {
+    if (const std::string holder = FileHolder(winPath); !holder.empty()) return "The file is in use by " + holder + ".";
+  }
+  return Win32ErrorText(err);
 }
 
 bool FileInUse(std::string_view winPath) {

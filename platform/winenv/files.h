@@ -200,20 +200,29 @@ constexpr uint32_t kMoveCopyAllowed = 0x2;
 [[nodiscard]] uint32_t GetDiskFreeSpace(std::string_view winPath, uint64_t& freeToCaller,
                                         uint64_t& totalBytes, uint64_t& totalFree);
 
+// WhenHeld: what a replacement does when it finds its file held by another handle (a reader
+// that opened it, as ReadWholeFile does, or a writer): kRefuse answers 32 at once, as a
+// Windows replace does; kWait waits for the holders to let go, with back-off and for as long
+// as any writer waits for a store held elsewhere (platform/base/busy_wait.h, on the clock in
+// force), and answers 32 only when the file is still held then. An inuse fault answers 32 at
+// once either way.
+enum class WhenHeld { kRefuse, kWait };
+
 // ReadWholeFile: the bytes of a file (2, 3, 5 for a folder or a device, pipe or socket, 32 when
 // held exclusively).
 [[nodiscard]] uint32_t ReadWholeFile(std::string_view winPath, std::string& bytes);
 // WriteWholeFile: creates or replaces a file with bytes (temporary file + rename; the old
-// contents stay on failure). 5 for a read-only file, 32 when in use.
+// contents stay on failure). 5 for a read-only file, 32 when in use (see WhenHeld).
 [[nodiscard]] uint32_t WriteWholeFile(std::string_view winPath, std::string_view bytes,
-                                      Flush flush = Flush::kFlush);
+                                      Flush flush = Flush::kFlush, WhenHeld whenHeld = WhenHeld::kRefuse);
 
 // FileReplacement: a file written in pieces that creates or replaces winPath only at Commit,
 // as WriteWholeFile does in one call (which is one Open, Write and Commit): Open makes the same
-// checks (5 for a read-only file, 32 when in use, ...) and a temporary file beside the target;
-// the writefail and crash faults count the bytes of all pieces; Commit renames the temporary
-// file into place, keeping an existing file's attributes. Anything short of a Commit that
-// succeeded leaves the old file as it was and removes the temporary file.
+// checks (5 for a read-only file, 32 when in use, waiting first as whenHeld says, ...) and a
+// temporary file beside the target; the writefail and crash faults count the bytes of all
+// pieces; Commit renames the temporary file into place, keeping an existing file's attributes.
+// Anything short of a Commit that succeeded leaves the old file as it was and removes the
+// temporary file.
 //
 //   FileReplacement out;
 //   if (out.Open("C:\\Orl\\ap.exe") == 0 && out.Write(piece, n) == 0 && out.Commit(Flush::kNoFlush) == 0) ...
@@ -224,7 +233,7 @@ public:
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
-  [[nodiscard]] uint32_t Open(std::string_view winPath);
+  [[nodiscard]] uint32_t Open(std::string_view winPath, WhenHeld whenHeld = WhenHeld::kRefuse);
   [[nodiscard]] uint32_t Write(const void* data, size_t size);
   // FlushWritten: what was written so far reaches the disk now, so that a
   // Commit(Flush::kNoFlush) after a last small piece renames at once.
@@ -347,6 +356,15 @@ private:
 // FileInUse: true when another handle holds the file so that it cannot be opened exclusively
 // (or an inuse fault names it).
 bool FileInUse(std::string_view winPath);
+// FileHolder: who holds a file another handle holds, as the system shows its locks: the
+// program and its process, and whether it reads or writes it ("norlmain, process 4242, which
+// is reading it"; "process 4242, which is writing it" when the program is not known); "" when
+// no holder is found (none, or only an inuse fault).
+std::string FileHolder(std::string_view winPath);
+// FileErrorText: Win32ErrorText of a file operation's code, naming the holder FileHolder finds
+// for 32 ("The file is in use by norlmain, process 4242, which is reading it."), for messages
+// that name the file already.
+std::string FileErrorText(uint32_t err, std::string_view winPath);
 // FirstFileInUse: the first file below a folder, in listing order and at any depth, that
 // FileInUse finds in use (links are not followed); the folder itself when it cannot be listed;
 // "" when none is.

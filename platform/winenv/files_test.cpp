@@ -16,8 +16,11 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/base/busy_wait.h"
+#include "platform/base/clock.h"
 #include "platform/base/datetime.h"
 #include "platform/winenv/win_error.h"
+#include "testkit/brief_reader.h"
 #include "testkit/temp_machine.h"
 
 namespace platform::winenv {
@@ -463,6 +466,94 @@ TEST_F(FilesTest, InUseFileIsRefusedWith32) {
   holder.Close();
   EXPECT_FALSE(FileInUse("C:\\Data\\ap.dat"));
   EXPECT_EQ(DeleteFileAt("C:\\Data\\ap.dat"), kErrorSuccess);
+}
+
+// A replacement that waits for holders (WhenHeld::kWait) waits, with back-off, for a reader
+// that lets go within the bound and then replaces the file; one held past the bound answers
+// 32 once the bound has passed, the file as it was. A replacement that refuses answers 32 at
+// once, and so does an inuse fault, which never lets go, whichever is asked.
+TEST_F(FilesTest, AReplacementWaitsForAReaderUpToTheBound) {
+  const struct {
+    const char* name;
+    WhenHeld whenHeld;
+    uint64_t holdMs;
+    bool fault;
+    uint32_t answer;
+    uint64_t leastWait, mostWait;  // virtual milliseconds
+  } cases[] = {
+      {"a reader for 2 s", WhenHeld::kWait, 2000, false, kErrorSuccess, 2000, 2000 + platform::base::kLongestBusyPauseMs},
+      {"a reader past the bound", WhenHeld::kWait, 60000, false, kErrorSharingViolation, platform::base::kBusyWaitMs,
+       platform::base::kBusyWaitMs},
+      {"refused at once", WhenHeld::kRefuse, 2000, false, kErrorSharingViolation, 0, 0},
+      {"an inuse fault", WhenHeld::kWait, 0, true, kErrorSharingViolation, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine_.WriteFile("C:\\Data\\ap.dat", "old contents");
+    platform::base::SimulatedClock time;
+    testkit::BriefReader reader(time, "C:\\Data\\ap.dat", c.holdMs);
+    if (c.fault) machine_.AddFault("inuse", "C:\\Data\\ap.dat");
+    platform::base::ScopedClock use(reader);
+    const uint64_t start = time.TickCount();
+    EXPECT_EQ(WriteWholeFile("C:\\Data\\ap.dat", "new contents", Flush::kFlush, c.whenHeld), c.answer);
+    EXPECT_GE(time.TickCount() - start, c.leastWait);
+    EXPECT_LE(time.TickCount() - start, c.mostWait);
+    machine_.ClearFaults();
+    EXPECT_EQ(machine_.ReadFile("C:\\Data\\ap.dat"), c.answer == kErrorSuccess ? "new contents" : "old contents");
+    std::vector<FileInfo> entries;
+    ASSERT_EQ(ListFolder("C:\\Data", "*.*", entries), kErrorSuccess);
+    EXPECT_EQ(entries.size(), 3u) << "no temporary file stays behind";
+  }
+}
+
+// A file held is named with its holder: the program and its process, reading (a shared lock)
+// or writing (an exclusive one), in this process or another; a file no one holds names none,
+// and its 32 reads as the system's text.
+TEST_F(FilesTest, TheHolderOfAFileInUseIsNamed) {
+  std::string program;
+  {
+    std::ifstream comm("/proc/self/comm");
+    std::getline(comm, program);
+  }
+  const std::string self = program + ", process " + std::to_string(::getpid());
+  EXPECT_EQ(FileHolder("C:\\Data\\ap.dat"), "");
+  EXPECT_EQ(FileErrorText(kErrorSharingViolation, "C:\\Data\\ap.dat"), Win32ErrorText(kErrorSharingViolation));
+  {
+    WinFile reader;
+    ASSERT_EQ(reader.Open("C:\\Data\\ap.dat", kGenericRead, kShareRead | kShareWrite, Disposition::kOpenExisting),
+              kErrorSuccess);
+    EXPECT_EQ(FileHolder("C:\\Data\\ap.dat"), self + ", which is reading it");
+    EXPECT_EQ(FileErrorText(kErrorSharingViolation, "C:\\Data\\ap.dat"),
+              "The file is in use by " + self + ", which is reading it.");
+    EXPECT_EQ(FileErrorText(kErrorAccessDenied, "C:\\Data\\ap.dat"), Win32ErrorText(kErrorAccessDenied));
+  }
+  {
+    WinFile writer;
+    ASSERT_EQ(writer.Open("C:\\Data\\ap.dat", kGenericWrite, 0, Disposition::kOpenExisting), kErrorSuccess);
+    EXPECT_EQ(FileHolder("C:\\Data\\ap.dat"), self + ", which is writing it");
+  }
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(release[1]);
+    WinFile reader;
+    const char ok = reader.Open("C:\\Data\\ap.dat", kGenericRead, kShareRead, Disposition::kOpenExisting) == 0;
+    (void)!::write(ready[1], &ok, 1);
+    char go = 0;
+    (void)!::read(release[0], &go, 1);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char ok = 0;
+  EXPECT_EQ(::read(ready[0], &ok, 1), 1);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(FileHolder("C:\\Data\\ap.dat"), program + ", process " + std::to_string(child) + ", which is reading it");
+  ::close(release[1]);
+  ::waitpid(child, nullptr, 0);
+  for (const int fd : {ready[0], release[0]}) ::close(fd);
+  EXPECT_EQ(FileHolder("C:\\Data\\ap.dat"), "");
 }
 
 // A link is an entry of its own: a handle held on the file it points to (another program

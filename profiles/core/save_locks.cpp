@@ -1,10 +1,9 @@
 // File: profiles/core/save_locks.cpp
 #include "profiles/core/save_locks.h"
 
-#include <algorithm>
 #include <exception>
 
-#include "platform/base/clock.h"
+#include "platform/base/busy_wait.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/pvdb/databases.h"
 #include "platform/pvdb/engine.h"
@@ -18,10 +17,6 @@ namespace profiles {
 namespace {
 
 constexpr int16_t kStatusFileLocked = 85;
-// How long a save tries for its locks (as long as a write waits for one), and the longest
-// pause between two tries.
-constexpr uint64_t kLockWaitMs = 10000;
-constexpr uint32_t kLongestPauseMs = 100;
 
 // RecordError: the text of a record file's failed lock or commit.
 std::string RecordError(std::string_view step, int16_t status) {
@@ -52,19 +47,17 @@ bool TSaveLocks::Take(std::string_view database, const std::vector<int16_t>& rec
     return false;
   }
   // Every lock or none: a lock another workstation holds gives back those taken, and the
-  // whole set is tried again after a pause, so that no store waits on this save while it
-  // waits for another.
-  platform::base::Clock& clock = platform::base::GetClock();
-  const uint64_t start = clock.TickCount();
-  for (uint32_t pause = 1;; pause = std::min<uint32_t>(pause * 2, kLongestPauseMs)) {
+  // whole set is tried again after a pause (as long as any writer waits for a store held
+  // elsewhere), so that no store waits on this save while it waits for another.
+  platform::base::BusyWait wait;
+  for (;;) {
     std::string busy;
     if (TryAll(connection, recordHandles, extraFieldsLock, busy)) return true;
     if (busy.empty()) return false;  // not a lock held elsewhere: error_ says what
-    if (clock.TickCount() - start >= kLockWaitMs) {
+    if (!wait.Pause()) {
       error_ = busy + " in use by another workstation";
       return false;
     }
-    clock.Sleep(pause);
   }
 }
 

@@ -49,8 +49,8 @@ public:
 
   // Take: the write lock of database (a name or Windows path, as a table component's
   // DatabaseName) and of each open record file's handle, all or none: while another
-  // workstation holds one of them, none is held and the set is tried again after a pause (on
-  // the clock in force), for as long as a write waits. False, holding nothing, when they could
+  // workstation holds one of them, none is held and the set is tried again with back-off, for
+  // as long as any writer waits for a store held elsewhere (platform/base/busy_wait.h). False, holding nothing, when they could
   // not be had: another workstation held one that long ("The agency database is in use by
   // another workstation", "The record file is ...", "The extra fields are ..."), the data is
   // read-only, or locks are held already; Error() says which. An empty database takes the

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/cleanup.h"
 #include "platform/base/stored_code.h"
 #include "platform/base/text.h"
 #include "platform/host/agency/agency_data.h"
@@ -48,6 +49,7 @@
 #include "profiles/screens/maintenance/sub_class_screen.h"
 #include "profiles/screens/maintenance/transaction_screen.h"
 #include "profiles/screens/maintenance/vendor_screen.h"
+#include "testkit/brief_reader.h"
 #include "testkit/stock_sqlite.h"
 
 namespace profiles {
@@ -2144,6 +2146,26 @@ TEST_F(ExtraFieldSecondSaveTest, ASaveWhoseWaitForTheExtraFieldsRunsOutNamesThem
   EXPECT_EQ(host::GetExtraField("0020202", "ADM"), "theirs");
   EXPECT_TRUE(other->Commit()) << "the other workstation's save was not stored";
   ExpectTheirsAlone(reason);
+}
+
+// Another program reads the extra fields' file (holds dbdefn2.txt) for 2 s while a save
+// writes its extra fields: the save waits for the reader and stores, with no box; the password
+// is the one saved, audited once, and no error is logged.
+TEST_F(ExtraFieldSecondSaveTest, ASaveWaitsForAReaderOfTheExtraFieldsAndStores) {
+  ASSERT_TRUE(host::PutExtraField("0020202", " ", "before", "ADM"));
+  ASSERT_TRUE(host::ReadAuditTrail().empty());
+  testkit::BriefReader reader(clock_, host::StatePath("dbdefn2.txt"), 2000);
+  {
+    host::SetHostClock(&reader);
+    const platform::base::Cleanup systemClock([] { host::SetHostClock(nullptr); });
+    SavePassword("mine");
+    Show("ShowPrdProfile", "ADM");
+  }
+  EXPECT_FALSE(reader.Holding());
+  EXPECT_GE(reader.Waited(), 2000u) << "the save did not wait for the reader";
+  EXPECT_EQ(host::GetExtraField("0020202", "ADM"), "mine");
+  EXPECT_EQ(host::ReadAuditTrail().size(), 1u);
+  EXPECT_EQ(host::ReadErrorLog(), std::vector<std::string>{});
 }
 
 // --- Leaving and rights ----------------------------------------------------------------------

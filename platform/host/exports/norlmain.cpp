@@ -45,7 +45,8 @@ int32_t vWriteTransRec(uint8_t action, uint8_t kind, uint8_t third, const char* 
   return Guarded("vWriteTransRec", 1, [&] {
     if (WriteAuditRecord({action, kind, third, Text(key), Text(key2), Text(text), ""})) return 0;
     // A change that leaves no trace in the audit trail is told to the operator and logged.
-    const std::string message = "The audit record of key " + Trim(Text(key)) + " could not be written";
+    const std::string message =
+        "The audit record of key " + Trim(Text(key)) + " could not be written: " + LastLogFailure();
     WriteErrorLine("76", "vWriteTransRec: " + message);
     ShowHostDialog("message", "Audit Trail", message, false);
     return 1;
