@@ -5,7 +5,7 @@
 #include <charconv>
 #include <numeric>
 
-#include "platform/base/clock.h"
+#include "platform/base/busy_wait.h"
 #include "platform/host/host_files.h"
 #include "platform/host/host_logs.h"
 #include "platform/winenv/files.h"
@@ -15,7 +15,6 @@ namespace {
 
 namespace winenv = platform::winenv;
 
-constexpr int kLockAttempts = 250;  // a register held by another writer is waited for 250 x 20 ms
 constexpr std::string_view kJournalHeader = "check register journal\n";
 // Edits whose lines lie closer than kReadGap are read in one piece; changed bytes closer than
 // kWriteGap are written in one piece (the bytes between them as read).
@@ -200,11 +199,10 @@ struct RegisterLock::Held {
 RegisterLock::RegisterLock() : held_(new Held) {
   const std::string path = StatePath("checks.lck");
   if ((error_ = winenv::ForceFolders(FolderOf(path))) != 0) return;
-  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+  platform::base::BusyWait wait;  // another writer holds it for a moment: waited for as a save waits
+  do {
     error_ = held_->file.Open(path, winenv::kGenericWrite, 0, winenv::Disposition::kOpenAlways);
-    if (error_ != 32) break;
-    platform::base::GetClock().Sleep(20);
-  }
+  } while (error_ == 32 && wait.Pause());
   if (error_ != 0) return;
   if (winenv::FileExists(RegisterJournalPath())) error_ = PutBack();
 }

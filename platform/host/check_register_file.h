@@ -32,7 +32,7 @@ std::string RegisterPath();
 std::string RegisterJournalPath();
 
 // RegisterLock: the register's lock, held for one change (read, decide, change). Another
-// writer's lock is waited for (5 s at the most); once it is had, a journal left by a change
+// writer's lock is waited for (up to the bound of busy_wait.h); once it is had, a journal left by a change
 // that did not finish is put back. Error(): 0, or the Windows error code of the lock or of a
 // journal that could not be put back (then nothing may change the register).
 class RegisterLock {

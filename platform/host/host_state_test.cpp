@@ -103,10 +103,12 @@ TEST_F(HostState, EveryHostWriterWaitsForAReaderAndRefusesOnlyPastTheBound) {
   // opened afresh) and every table the host replaces waits for a reader that holds the file
   // (here 2 s) and then writes; the record is not lost. A reader that holds it past the bound a
   // save's locks wait refuses the write, which leaves the file as it was and names the file
-  // and its holder.
+  // and its holder. The check register's flags and same-length lines change in place beside
+  // its readers, so a reader there delays nothing.
   struct Case {
     const char* file;
     std::function<bool()> write;
+    bool inPlace = false;
   };
   static int counter = 0;  // each write of a table changes it
   const std::vector<Case> cases = {
@@ -122,10 +124,11 @@ TEST_F(HostState, EveryHostWriterWaitsForAReaderAndRefusesOnlyPastTheBound) {
          check.number = "1001";
          check.date = "12/01/2026";
          check.payee = "Office Supply Co";
-         check.amount = ++counter;
+         check.amount = ++counter % 2 == 0 ? 100 : 200;  // a line of the same length
          check.printed = check.issued = "N";
          return PutCheck(check) == 0;
-       }},
+       },
+       true},
       {"context.ini", [] { return SetContext(kChainClt, std::to_string(++counter)); }},
   };
   std::string program;
@@ -146,6 +149,15 @@ TEST_F(HostState, EveryHostWriterWaitsForAReaderAndRefusesOnlyPastTheBound) {
         ASSERT_EQ(winenv::WriteWholeFile(path, before), 0u);
       }
       platform::base::SimulatedClock time;
+      if (c.inPlace) {
+        testkit::BriefReader reader(time, path, 60000);
+        platform::base::ScopedClock use(reader);
+        EXPECT_TRUE(c.write());
+        EXPECT_EQ(reader.Waited(), 0u);
+        ASSERT_EQ(winenv::ReadWholeFile(path, after), 0u);
+        EXPECT_NE(after, before) << "changed beside the reader";
+        continue;
+      }
       {
         testkit::BriefReader reader(time, path, 2000);
         platform::base::ScopedClock use(reader);
@@ -173,12 +185,8 @@ TEST_F(HostState, EveryHostWriterWaitsForAReaderAndRefusesOnlyPastTheBound) {
       }
     }
   }
-  // The check register's refusal is logged naming the register and its holder.
-  const std::vector<std::string> errors = ReadErrorLog();
-  EXPECT_NE(std::find(errors.begin(), errors.end(),
-                      "76: PutCheck: cannot save " + StatePath("checks.txt") + " (The file is in use by " + holder + ".)"),
-            errors.end())
-      << ::testing::PrintToString(errors);
+  // The check register, changed in place beside its readers, refused nothing.
+  for (const std::string& line : ReadErrorLog()) EXPECT_EQ(line.find("PutCheck"), std::string::npos) << line;
 }
 
 TEST(HostLogs, SecretFieldsAreShownMasked) {

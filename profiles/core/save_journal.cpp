@@ -8,7 +8,7 @@
 #include <cstring>
 #include <exception>
 
-#include "platform/base/clock.h"
+#include "platform/base/busy_wait.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/pvdb/table.h"
@@ -27,10 +27,6 @@ using platform::pvdb::Value;
 
 namespace {
 
-// How long a put-back retries a busy store, and a live run's journal is waited for: as long
-// as a save waits for its locks.
-constexpr uint64_t kWaitMs = 10000;
-constexpr uint32_t kLongestPauseMs = 100;
 constexpr char kPending = 'P';
 constexpr char kDone = 'D';
 constexpr std::string_view kMask = "run-*.jnl";
@@ -336,16 +332,13 @@ bool PutBackOne(const TPutBack& p, const TRecordFiles& files, std::string& why) 
 // PutBackAll: every store, newest first, each retried while it fails up to the wait; each
 // one that could not be is logged naming the record and the store.
 bool PutBackAll(const std::string& record, const std::vector<TPutBack>& putBacks, const TRecordFiles& files) {
-  platform::base::Clock& clock = platform::base::GetClock();
-  const uint64_t start = clock.TickCount();
+  platform::base::BusyWait wait;
   bool all = true;
   for (auto it = putBacks.rbegin(); it != putBacks.rend(); ++it) {
     std::string why;
-    for (uint32_t pause = 1;; pause = std::min<uint32_t>(pause * 2, kLongestPauseMs)) {
+    for (;;) {
       why.clear();
-      if (PutBackOne(*it, files, why)) break;
-      if (clock.TickCount() - start >= kWaitMs) break;
-      clock.Sleep(pause);
+      if (PutBackOne(*it, files, why) || !wait.Pause()) break;
     }
     if (!why.empty()) {
       host_calls::LogError(record + ": " + it->Store() + " could not be put back: " + why, kExportErrorCode);
@@ -513,10 +506,12 @@ bool TSaveJournal::Write(std::string_view record, std::string_view database,
 
 bool TSaveJournal::Written() const { return file_ != nullptr && file_->IsOpen(); }
 
-bool TSaveJournal::PutBack() {
+bool TSaveJournal::PutBack(size_t stood) {
+  const std::vector<TPutBack> written(putBacks_.begin(),
+                                      putBacks_.begin() + static_cast<std::ptrdiff_t>(std::min(stood, putBacks_.size())));
   TRecordFiles files;
   std::vector<std::string> paths;
-  for (const TPutBack& p : putBacks_) {
+  for (const TPutBack& p : written) {
     if (p.kind == TPutBack::Kind::kRecord) paths.push_back(p.file);
   }
   std::string why;
@@ -524,7 +519,7 @@ bool TSaveJournal::PutBack() {
     host_calls::LogError(record_ + " could not be put back: " + why, kExportErrorCode);
     return false;
   }
-  return PutBackAll(record_, putBacks_, files);
+  return PutBackAll(record_, written, files);
 }
 
 void TSaveJournal::Done() {
@@ -545,9 +540,8 @@ void SetJournalFiles(bool on) { journalFiles = on; }
 bool SettleRuns(bool waitForLive, std::string_view dataFolder) {
   if (!journalFiles) return true;
   const std::string folder = dataFolder.empty() ? RecordFileFolder() : std::string(dataFolder);
-  platform::base::Clock& clock = platform::base::GetClock();
-  const uint64_t start = clock.TickCount();
-  for (uint32_t pause = 1;; pause = std::min<uint32_t>(pause * 2, kLongestPauseMs)) {
+  platform::base::BusyWait wait;
+  for (;;) {
     bool live = false, failed = false;
     for (const std::string& name : Journals(folder)) {
       const std::string path = JournalPath(folder, name);
@@ -562,8 +556,7 @@ bool SettleRuns(bool waitForLive, std::string_view dataFolder) {
     }
     if (failed) return false;
     if (!live) return true;
-    if (!waitForLive || clock.TickCount() - start >= kWaitMs) return !live;
-    clock.Sleep(pause);
+    if (!waitForLive || !wait.Pause()) return false;  // a run still going holds its journal
   }
 }
 

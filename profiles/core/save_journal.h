@@ -82,10 +82,11 @@ public:
              const std::vector<TPutBack>& putBacks);
   bool Written() const;
   const std::string& Error() const { return error_; }
-  // PutBack: every store put back as the journal holds it, newest first, each retried while
-  // busy up to the run's wait; under the extra fields' lock the caller holds. False when one
-  // could not be (each logged naming the record and the store).
-  bool PutBack();
+  // PutBack: the first stood stores of the journal (those the run wrote) put back as the
+  // journal holds them, newest first, each retried while busy up to the run's wait; under the
+  // extra fields' lock the caller holds. False when one could not be (each logged naming the
+  // record and the store).
+  bool PutBack(size_t stood);
   // Done: the journal marked done, closed and removed: nothing of it is settled any more.
   void Done();
   // Leave: closed as it stands, for the next settle to put back.

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/base/clock.h"
+#include "platform/base/busy_wait.h"
 #include "platform/base/text.h"
 #include "platform/kettrel/kettrel_api.h"
 #include "platform/ui/dialogs.h"
@@ -126,6 +126,7 @@ bool TStoreRun::WriteLater() {
       return false;
     }
     OnUndo(later.why, std::move(later.undo));
+    if (later.journal) ++latersWritten_;
     if (deferring_) At(TRunMoment::kExtraFieldWritten);
   }
   return true;
@@ -468,9 +469,8 @@ public:
     database_ = database;
     recordFiles_ = recordFiles;
     if (database.empty() && recordFiles.empty()) return true;
-    platform::base::Clock& clock = platform::base::GetClock();
-    const uint64_t start = clock.TickCount();
-    for (uint32_t pause = 1;; pause = std::min<uint32_t>(pause * 2, 100)) {
+    platform::base::BusyWait wait;
+    for (;;) {
       const bool settled = SettleRuns(false);
       locked_ = locks_.Take(database, recordFiles, ExtraFieldsLock());
       if (!locked_) {
@@ -480,11 +480,10 @@ public:
       if (settled && !RunsJournaled()) return true;
       locked_ = false;
       locks_.Release();
-      if (clock.TickCount() - start >= 10000) {
+      if (!wait.Pause()) {
         Tell("A save or delete of another workstation did not end and could not be put back");
         return false;
       }
-      clock.Sleep(pause);
     }
   }
   TStoreRun& Run() { return run_; }
@@ -542,7 +541,8 @@ private:
   bool TakeBack(const std::string& why) {
     locks_.Rollback();
     locked_ = false;
-    const bool back = journal_.PutBack();
+    // Only what stood is put back: a deferred write that failed, and those after it, stored nothing.
+    const bool back = journal_.PutBack(run_.Stood());
     run_.Forgo();
     if (back) {
       journal_.Done();

@@ -87,11 +87,15 @@ public:
   void Journal(TPutBack putBack) { putBacks_.push_back(std::move(putBack)); }
   // PutBacks: every store journaled so far, the deferred writes' included (their state read now).
   std::vector<TPutBack> PutBacks() const;
+  // Stood: how many of PutBacks' stores the run has written: the journaled ones and the
+  // deferred writes made before one failed (a deferred write that failed stored nothing).
+  size_t Stood() const { return putBacks_.size() + latersWritten_; }
   // Keep: every write stays.
   void Keep() {
     undos_.clear();
     laters_.clear();
     putBacks_.clear();
+    latersWritten_ = 0;
   }
   // Forgo: the writes are put back by the journal, not by their undos: the tables written read
   // their rows again and every undo is dropped.
@@ -120,6 +124,7 @@ private:
   std::vector<TLater> laters_;
   std::vector<TPutBack> putBacks_;
   bool deferring_ = false;
+  size_t latersWritten_ = 0;  // deferred writes with a journal entry, made
   std::string failed_;
   std::vector<platform::pvdb::TPvTable*> tables_;
 };
