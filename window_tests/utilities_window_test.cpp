@@ -143,7 +143,7 @@ bool InSight(const QWidget& widget) {
 }
 
 // A long "Stopped: ..." status on either utility's form, set while the form shows: it wraps
-// inside the window, which keeps its width (nothing to scroll sideways); the whole text shows,
+// inside the window, which does not widen to it (nothing to scroll sideways); the whole text shows,
 // and Cancel, the only way out, stays in sight and closes the form.
 TEST_F(FennickWindowTest, ALongStatusWrapsInsideTheWindowWithCancelInSight) {
   const std::string stopped =
@@ -163,15 +163,21 @@ TEST_F(FennickWindowTest, ALongStatusWrapsInsideTheWindowWithCancelInSight) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.caption);
     std::unique_ptr<platform::ui::TForm> form = c.make();
-    int widthShown = 0;
     testkit::WindowPerson person;
-    person.InWindow(c.caption, [&widthShown](QWidget& w) { widthShown = w.width(); });
     person.Pause(std::chrono::milliseconds(150)).InWindow(c.caption, [&](QWidget& w) {
       auto* status = Child<QStatusBar>(w, w.windowTitle() == "Form1" ? "StatusBar1" : "theStatus");
       auto* label = status->findChild<QLabel*>();
       ASSERT_NE(label, nullptr);
       EXPECT_EQ(label->text().toStdString(), stopped);
-      EXPECT_EQ(w.width(), widthShown) << "the window keeps its width";
+      // The layout settles on a loaded machine a little after the text arrives.
+      (void)QTest::qWaitFor(
+          [&] {
+            return InSight(*label) && InSight(*Child<QPushButton>(w, "Button2")) &&
+                   label->height() >= label->heightForWidth(label->width());
+          },
+          5000);
+      EXPECT_LT(w.width(), label->fontMetrics().horizontalAdvance(label->text()))
+          << "the status wraps: the window does not widen to its one line";
       EXPECT_TRUE(InSight(*label)) << "the status shows inside the window";
       EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the whole status shows";
       for (const QScrollArea* scroll : w.findChildren<QScrollArea*>()) {

@@ -4,56 +4,28 @@
 // and removed (journal 1) and with the journal kept in memory only (journal 0), so that the
 // two times show what the journal costs a save.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "platform/base/clock.h"
-#include "platform/host/agency/sample_agency.h"
-#include "platform/host/host.h"
-#include "platform/host/host_test_machine.h"
-#include "platform/ui/scripted_driver.h"
 #include "platform/ui/user_input.h"
 #include "profiles/screens/frame/tellary_test_library.h"
+#include "profiles/screens/screen_benchmark_session.h"
 
 namespace profiles {
 namespace {
 
-namespace host = platform::host;
-
-void SetBuildBin() {
-  if (std::getenv("CORVANE_BUILD_BIN") != nullptr) return;
-  std::string self(4096, '\0');
-  const ssize_t got = readlink("/proc/self/exe", self.data(), self.size());
-  if (got <= 0) return;
-  self.resize(static_cast<size_t>(got));
-  setenv("CORVANE_BUILD_BIN", self.substr(0, self.find_last_of('/')).c_str(), 1);
-}
-
-// Session: a product root holding the sample agencies and libTellary.so loaded, its forms
-// answered by one script.
+// Session: saves on a session of the screens' benchmarks, the run's journal written or kept
+// in memory only.
 class Session {
 public:
   explicit Session(bool journal) {
-    SetBuildBin();
-    error_ = platform::host::agency::SeedSampleData();
-    host::SetContext(host::kCurrentAgency, "01");
-    host::SetContext(host::kChainAgy, "01");
-    host::SetDialogDriver(&script_);
-    script_.OnProblem = [this](const std::string& problem) { error_ = problem; };
-    if (testing::Tellary().module == nullptr) error_ = testing::Tellary().error;
-    useDriver_ = std::make_unique<testing::ScopedTellaryUiDriver>(script_);
-    useClock_ = std::make_unique<testing::ScopedTellaryClock>(clock_);
     setJournal_ = testing::TellaryEntry<void (*)(int)>("TellaryTestSetJournalFiles");
-    if (setJournal_ == nullptr && error_.empty()) error_ = "no TellaryTestSetJournalFiles";
+    if (setJournal_ == nullptr) session_.Fail("no TellaryTestSetJournalFiles");
     if (setJournal_ != nullptr) setJournal_(journal ? 1 : 0);
   }
   ~Session() {
     if (setJournal_ != nullptr) setJournal_(1);
-    host::SetDialogDriver(nullptr);
   }
 
   // Save: the screen of exportName on number (caption), field set to text, saved and left;
@@ -62,7 +34,7 @@ public:
             const std::string& text) {
     auto show = testing::TellaryEntry<int32_t (*)(char*)>(exportName);
     if (show == nullptr) return false;
-    script_.ExpectForm(caption, [field, text](platform::ui::TForm& f) {
+    session_.Script().ExpectForm(caption, [field, text](platform::ui::TForm& f) {
       platform::ui::UserType(f, field, text);
       platform::ui::UserClick(f, "btnSave");
       platform::ui::UserClick(f, "btnExit");
@@ -70,17 +42,12 @@ public:
     char buffer[8] = {};
     std::string(number).copy(buffer, 7);
     show(buffer);
-    return error_.empty() && script_.Problems().empty();
+    return session_.Error().empty() && session_.Script().Problems().empty();
   }
-  const std::string& Error() const { return error_; }
+  const std::string& Error() const { return session_.Error(); }
 
 private:
-  host::testing::ScopedHostRoot root_{"HB2"};
-  std::string error_;
-  platform::ui::ScriptedDriver script_;
-  platform::base::SimulatedClock clock_;
-  std::unique_ptr<testing::ScopedTellaryUiDriver> useDriver_;
-  std::unique_ptr<testing::ScopedTellaryClock> useClock_;
+  benchmarks::ScreenSession session_{"HB2"};
   void (*setJournal_)(int) = nullptr;
 };
 

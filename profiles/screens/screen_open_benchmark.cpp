@@ -3,21 +3,16 @@
 // system calls of the process ("syscalls", where the kernel lets it count them) and the opens
 // of the host's index file, debug log and context file.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/base/clock.h"
 #include "platform/host/host.h"
 #include "platform/host/host_test_machine.h"
-#include "platform/ui/scripted_driver.h"
 #include "platform/ui/user_input.h"
 #include "profiles/screens/frame/tellary_test_library.h"
-#include "platform/host/agency/sample_agency.h"
+#include "profiles/screens/screen_benchmark_session.h"
 #include "testkit/file_opens.h"
 
 namespace profiles {
@@ -25,52 +20,27 @@ namespace {
 
 namespace host = platform::host;
 
-// BuildBin: CORVANE_BUILD_BIN, else the folder of this program (the build's program folder).
-void SetBuildBin() {
-  if (std::getenv("CORVANE_BUILD_BIN") != nullptr) return;
-  std::string self(4096, '\0');
-  const ssize_t got = readlink("/proc/self/exe", self.data(), self.size());
-  if (got <= 0) return;
-  self.resize(static_cast<size_t>(got));
-  setenv("CORVANE_BUILD_BIN", self.substr(0, self.find_last_of('/')).c_str(), 1);
-}
-
-// Session: a product root holding the two sample agencies (agency 01 current) and
-// libTellary.so loaded, its forms and the host's dialogs answered by one script.
+// Session: the client screen's opens on a session of the screens' benchmarks.
 class Session {
 public:
   Session() {
-    SetBuildBin();
-    error_ = platform::host::agency::SeedSampleData();
-    host::SetContext(host::kCurrentAgency, "01");
-    host::SetContext(host::kChainAgy, "01");
-    host::SetDialogDriver(&script_);
-    script_.OnProblem = [this](const std::string& problem) { error_ = problem; };
-    if (testing::Tellary().module == nullptr) error_ = testing::Tellary().error;
-    useDriver_ = std::make_unique<testing::ScopedTellaryUiDriver>(script_);
-    useClock_ = std::make_unique<testing::ScopedTellaryClock>(clock_);
     show_ = testing::TellaryEntry<int32_t (*)(char*)>("ShowAgentProfile");
-    if (show_ == nullptr && error_.empty()) error_ = "no ShowAgentProfile";
+    if (show_ == nullptr) session_.Fail("no ShowAgentProfile");
   }
-  ~Session() { host::SetDialogDriver(nullptr); }
 
   // Open: the client screen on client 17, left by Exit; false when it did not answer 1.
   bool Open() {
-    script_.ExpectForm("Client: Smith, John", [](platform::ui::TForm& f) { platform::ui::UserClick(f, "btnExit"); });
+    session_.Script().ExpectForm("Client: Smith, John",
+                                 [](platform::ui::TForm& f) { platform::ui::UserClick(f, "btnExit"); });
     char number[8] = "    17";
-    return show_(number) == 1 && error_.empty();
+    return show_(number) == 1 && session_.Error().empty();
   }
-  const std::string& Error() const { return error_; }
+  const std::string& Error() const { return session_.Error(); }
   // HostPath: the host path of a Windows path of the machine.
   static std::string HostPath(const std::string& winPath) { return host::testing::SharedMachine().HostPath(winPath); }
 
 private:
-  host::testing::ScopedHostRoot root_{"HB1"};
-  std::string error_;
-  platform::ui::ScriptedDriver script_;
-  platform::base::SimulatedClock clock_;
-  std::unique_ptr<testing::ScopedTellaryUiDriver> useDriver_;
-  std::unique_ptr<testing::ScopedTellaryClock> useClock_;
+  benchmarks::ScreenSession session_{"HB1"};
   int32_t (*show_)(char*) = nullptr;
 };
 

@@ -89,7 +89,7 @@ std::vector<TPutBack> TStoreRun::PutBacks() const {
   return all;
 }
 
-void TStoreRun::Forgo() {
+void TStoreRun::ReadRowsAgain() {
   for (TPvTable* table : tables_) {
     try {
       if (table->Active()) table->Refresh();
@@ -97,6 +97,10 @@ void TStoreRun::Forgo() {
       host_calls::LogError("A table could not read its row again: " + std::string(e.what()), kExportErrorCode);
     }
   }
+}
+
+void TStoreRun::Forgo() {
+  ReadRowsAgain();
   tables_.clear();
   undos_.clear();
   laters_.clear();
@@ -135,13 +139,7 @@ bool TStoreRun::WriteLater() {
 bool TStoreRun::UndoOutside(std::string_view database, const std::vector<int16_t>& handles) {
   if (!database.empty() || !handles.empty()) {
     // The rolled-back tables' cursors still stand on rows their transaction wrote.
-    for (TPvTable* table : tables_) {
-      try {
-        if (table->Active()) table->Refresh();
-      } catch (const std::exception& e) {
-        host_calls::LogError("A table could not read its row again: " + std::string(e.what()), kExportErrorCode);
-      }
-    }
+    ReadRowsAgain();
   }
   tables_.clear();
   laters_.clear();

@@ -108,6 +108,10 @@ public:
   bool UndoOutside(std::string_view database, const std::vector<int16_t>& handles);
 
 private:
+  // ReadRowsAgain: every table written reads its row again (after a rollback its cursor still
+  // stands on a row its transaction wrote).
+  void ReadRowsAgain();
+
   struct TUndo {
     std::string what;
     std::function<bool()> undo;
